@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 void InstallLog::SetFileName(const QString &path)
 {
@@ -81,13 +80,8 @@ bool InstallLog::writePending()
         bytes += line.toUtf8() + '\n';
     // The whole log replaces the file at once: a full disk leaves the log as it was before,
     // never cut short or empty.
-    QSaveFile file(m_fileName);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
+    if (!CorvaleGlobal::ReplaceFileContents(m_fileName, bytes, TempFileName(m_fileName)))
         return false;
-    }
-    if (!file.commit()) return false;
     m_fileBytes = bytes;
     m_pending.clear();
     return true;

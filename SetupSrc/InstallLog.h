@@ -16,6 +16,10 @@ public:
 
     void SetFileName(const QString &path);
     QString FileName() const;
+    static QString TempFileName(const QString &fileName)
+    {
+        return fileName + QStringLiteral(".tmp");
+    }
 
     void Info(const QString &text);
     // A step that failed or a rules-file line that was skipped; shown on the finish page.

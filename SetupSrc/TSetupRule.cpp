@@ -8,7 +8,9 @@
 #include "platform/registry/Registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -122,9 +124,13 @@ void TSetupRule::SetInstallDir(const QString &folder)
     const QString dir = valid ? withSlash(CorvaleGlobal::CleanAbsolutePath(folder)) : QString();
     {
         QMutexLocker lock(&m_mutex);
+        if (dir == m_installDir) return;
         m_installDir = dir;
+        m_uninstallLog.reset();
+        m_logsBegun = false;
     }
-    m_log.SetFileName(valid ? dir + QLatin1String(InstallLog::FileTitle) : QString());
+    // The install log waits for BeginLogs, which records it for the uninstaller first.
+    m_log.SetFileName(QString());
 }
 
 bool TSetupRule::InstallDirValid() const
@@ -164,6 +170,22 @@ QString TSetupRule::RulesProblem() const
                               "[Files] section is missing or empty). Nothing was installed.")
             .arg(RulesFile().FileName());
     return QString();
+}
+
+QString TSetupRule::RulesProblemMessage(const IniFile &language) const
+{
+    QString key, text;
+    if (!RulesFile().CheckReadable()) {
+        key = QStringLiteral("str_rules_unreadable");
+        text = QStringLiteral("无法读取规则文件 %1。未安装任何文件。");
+    } else if (m_files.isEmpty()) {
+        key = QStringLiteral("str_rules_damaged");
+        text = QStringLiteral("规则文件 %1 已损坏：其中没有列出要安装的文件。未安装任何文件。");
+    } else {
+        return QString();
+    }
+    return language.ReadString(QStringLiteral("frmMain"), key, text)
+        .replace(QStringLiteral("%1"), RulesFile().FileName());
 }
 
 qint64 TSetupRule::GetTotalFileSize() const
@@ -258,36 +280,78 @@ bool TSetupRule::beginAction(const char *name)
             QStringLiteral("%1 not carried out: %2").arg(QLatin1String(name), InstallDirProblem()));
         return false;
     }
-    m_log.Info(QLatin1String(name));
-    // The install log lives in the install folder, so the uninstaller removes it too. It is
-    // recorded once the copy is over, after the copy has put the shipped template in place.
-    if (!m_logFileRecorded && m_log.Flush()) {
-        m_logFileRecorded = true;
-        WriteUninstallLog(QStringLiteral("Files"), m_log.FileName());
+    // The copy has begun the logs; actions run without a copy begin them here.
+    bool begun = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        begun = m_logsBegun;
     }
+    if (!begun) BeginLogs();
+    m_log.Info(QLatin1String(name));
     return true;
+}
+
+bool TSetupRule::BeginLogs()
+{
+    const QString installDir = InstallDir();
+    if (installDir.isEmpty()) return false;
+    const QString logFile = installDir + QLatin1String(InstallLog::FileTitle);
+    // The shipped template is optional.
+    std::optional<QByteArray> shipped;
+    const QString templatePath = m_sourceDir + QLatin1String(UninstallLogTitle);
+    if (QFileInfo(templatePath).isFile()) {
+        QFile file(templatePath);
+        if (file.open(QIODevice::ReadOnly))
+            shipped = file.readAll();
+        else
+            m_log.Problem(QStringLiteral("the uninstall log template %1 cannot be read: %2")
+                              .arg(templatePath, file.errorString()));
+    }
+    QString problem;
+    bool written = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_uninstallLog)
+            m_uninstallLog =
+                std::make_unique<UninstallLog>(installDir + QLatin1String(UninstallLogTitle));
+        written = m_uninstallLog->Begin(shipped ? &*shipped : nullptr,
+                                        {installDir, logFile, InstallLog::TempFileName(logFile)},
+                                        &problem);
+        m_logsBegun = written;
+    }
+    // The install log is written all the same: what happened matters more than its listing.
+    m_log.SetFileName(logFile);
+    if (!written)
+        m_log.Problem(QStringLiteral("the uninstall log %1 cannot be written: %2")
+                          .arg(installDir + QLatin1String(UninstallLogTitle), problem));
+    return written;
 }
 
 bool TSetupRule::WriteUninstallLog(const QString &category, const QString &item)
 {
     bool written = false;
-    QString file;
+    QString file, problem;
     {
         QMutexLocker lock(&m_mutex);
         if (!m_uninstallLog && !m_installDir.isEmpty())
             m_uninstallLog =
-                std::make_unique<TKoIniFile>(m_installDir + QLatin1String(UninstallLogTitle));
+                std::make_unique<UninstallLog>(m_installDir + QLatin1String(UninstallLogTitle));
         if (m_uninstallLog) {
             file = m_uninstallLog->FileName();
-            // The installer's own file: a link planted in its place would be written through.
-            written = CorvaleGlobal::ClearForOwnFile(file) &&
-                      m_uninstallLog->WriteString(category, item, QString());
+            written = m_uninstallLog->Add(category, item, &problem);
         }
     }
     if (!written)
-        m_log.Problem(QStringLiteral("the uninstall log %1 refused the entry \"%2\" of [%3]")
-                          .arg(file, item, category));
+        m_log.Problem(QStringLiteral("the uninstall log %1 refused the entry \"%2\" of [%3]%4")
+                          .arg(file, item, category,
+                               problem.isEmpty() ? QString() : QStringLiteral(": ") + problem));
     return written;
+}
+
+void TSetupRule::RemoveUninstallLogEntry(const QString &category, const QString &item)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_uninstallLog) m_uninstallLog->Remove(category, item);
 }
 
 QString TSetupRule::UninstallLogFileName() const
@@ -315,13 +379,18 @@ void TSetupRule::CreateRegistryKeyPath(RegistryAccess &registry, const TRegistry
                                        QStringList &createdKeys)
 {
     if (registry.KeyExists(item.SubKey)) return;
+    // Recorded before the first level is made: a kill in between leaves no key unlisted.
+    const QString line = FormatRegistryLogLine(item);
+    if (!createdKeys.contains(line)) {
+        createdKeys.append(line);
+        WriteUninstallLog(QStringLiteral("Registry"), line);
+    }
     QString path;
     for (const QString &level : item.SubKey.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
         path = path.isEmpty() ? level : path + QLatin1Char('\\') + level;
         if (registry.KeyExists(path)) continue;
         registry.CreateKey(path);
-        const QString line = FormatRegistryLogLine(item);
-        if (!createdKeys.contains(line)) createdKeys.append(line);
+        CorvaleGlobal::NoteStep();
     }
 }
 
@@ -334,10 +403,6 @@ void TSetupRule::WriteRegistryEntries()
     RegistryAccess registry;
     QStringList createdKeys;
     const TRegistryItem *current = nullptr;
-    auto logCreatedKeys = [&] {
-        for (const QString &line : std::as_const(createdKeys))
-            WriteUninstallLog(section, line);
-    };
     try {
         for (const TRegistryItem &item : std::as_const(items)) {
             current = &item;
@@ -348,6 +413,15 @@ void TSetupRule::WriteRegistryEntries()
                                 : QStringLiteral("unknown root \"%1\"").arg(item.RootName));
                 continue;
             }
+            qint32 number = 0;
+            if (item.ValueType == win::REG_DWORD && !item.ValueData.isEmpty() &&
+                !CorvaleGlobal::TextToInteger(item.ValueData, &number))
+                throw SetupError(
+                    QStringLiteral("'%1' is not a valid integer value").arg(item.ValueData));
+            const bool hasValue = item.ValueType == win::REG_SZ || item.ValueType == win::REG_DWORD;
+            // Every entry is recorded before what it names is made: the value first, then the
+            // key that holds it, as an uninstaller removes them.
+            if (hasValue) LogRegistryValue(item);
             registry.SetRootKey(item.RootKey);
             CreateRegistryKeyPath(registry, item, createdKeys);
             if (!registry.OpenKey(item.SubKey, false)) {
@@ -355,16 +429,7 @@ void TSetupRule::WriteRegistryEntries()
                             QStringLiteral("the key cannot be opened for writing"));
                 continue;
             }
-            if (item.ValueType == win::REG_SZ) {
-                registry.WriteString(item.ValueName, item.ValueData);
-            } else if (item.ValueType == win::REG_DWORD) {
-                qint32 number = 0;
-                if (!item.ValueData.isEmpty() &&
-                    !CorvaleGlobal::TextToInteger(item.ValueData, &number))
-                    throw SetupError(
-                        QStringLiteral("'%1' is not a valid integer value").arg(item.ValueData));
-                registry.WriteInteger(item.ValueName, number);
-            } else {
+            if (!hasValue) {
                 registry.CloseKey();
                 lineProblem(section, item.LineNumber, item.Line,
                             QStringLiteral("unknown value type \"%1\"; the key was created, no "
@@ -372,21 +437,22 @@ void TSetupRule::WriteRegistryEntries()
                                 .arg(item.ValueTypeName));
                 continue;
             }
-            LogRegistryValue(item);
+            if (item.ValueType == win::REG_SZ)
+                registry.WriteString(item.ValueName, item.ValueData);
+            else
+                registry.WriteInteger(item.ValueName, number);
+            CorvaleGlobal::NoteStep();
             m_log.Info(FormatRegistryLogLine(item) + QStringLiteral("; ValueName:") +
                        item.ValueName);
             registry.CloseKey();
         }
     } catch (const SetupError &e) {
-        // The keys made so far are recorded all the same, so that an uninstall removes them.
-        logCreatedKeys();
         if (current)
             m_log.Problem(
                 QStringLiteral("%1 %2: %3")
                     .arg(LineRef(section, current->LineNumber), e.message(), current->Line));
         throw;
     }
-    logCreatedKeys();
 }
 
 void TSetupRule::RegisterServers()
@@ -436,6 +502,8 @@ void TSetupRule::registerServer(const QString &tool, const QString &line, int li
         return;
     }
     const QString destination = folder + CorvaleGlobal::ToSlashes(file);
+    // Recorded before the copy, so that no server is there unlisted.
+    WriteUninstallLog(section, destination);
     if (!QFileInfo::exists(destination)) {
         QDir().mkpath(CorvaleGlobal::ExtractNameParts(destination));
         QString copyProblem;
@@ -447,7 +515,6 @@ void TSetupRule::registerServer(const QString &tool, const QString &line, int li
             return;
         }
     }
-    WriteUninstallLog(section, destination);
     const QString command = QStringLiteral("regsvr32 /s %1").arg(destination);
     if (tool.isEmpty()) {
         m_log.Problem(QStringLiteral("%1 not registered: regsvr32 is neither beside Setup (%2) "
@@ -482,6 +549,7 @@ void TSetupRule::CreateProgramFolder(const QString &subFolder, int kind,
         path = path.isEmpty() ? level : path + QLatin1Char('/') + level;
         if (KoShortcut::ShellSubFolderExists(path, kind, true)) continue;
         const QString created = KoShortcut::CreateShellSubFolder(path, kind, true);
+        CorvaleGlobal::NoteStep();
         if (!created.isEmpty() && QFileInfo(created).isDir())
             createdFolders.append(created);
         else
@@ -544,18 +612,31 @@ void TSetupRule::CreateShortcuts()
                      .arg(item.FileName));
             continue;
         }
+        // The shortcut and the folders it needs are recorded before they are made: the link
+        // first, then its folders from the inner to the outer, as an uninstaller removes them.
+        const QString shell = KoShortcut::GetShellFolder(kind, true);
+        if (!shell.isEmpty()) {
+            LogShortcut(KoShortcut::ShortcutPath(sub, item.Name, kind, true));
+            QStringList missing;
+            QString path;
+            for (const QString &level : sub.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+                path = path.isEmpty() ? level : path + QLatin1Char('/') + level;
+                if (!KoShortcut::ShellSubFolderExists(path, kind, true))
+                    missing.prepend(shell + path);
+            }
+            for (const QString &folder : std::as_const(missing))
+                LogShortcut(folder);
+        }
         if (!sub.isEmpty()) CreateProgramFolder(sub, kind, createdFolders);
         QString problem;
         const QString link =
             KoShortcut::CreateShortcut(sub, item.Name, item.FileName, item.WorkingDir, kind, true,
                                        &problem, item.Icon, item.Categories);
+        CorvaleGlobal::NoteStep();
         if (!problem.isEmpty()) skip(problem);
         if (link.isEmpty()) continue;
-        LogShortcut(link);
         if (problem.isEmpty()) m_log.Info(QStringLiteral("shortcut %1").arg(link));
     }
-    for (qsizetype i = createdFolders.size() - 1; i >= 0; --i)
-        LogShortcut(createdFolders[i]);
 }
 
 void TSetupRule::RunPostSetupSteps()

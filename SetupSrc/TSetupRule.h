@@ -2,6 +2,7 @@
 
 #include "SetupSrc/Include/TKoSetupBase.h"
 #include "SetupSrc/InstallLog.h"
+#include "SetupSrc/UninstallLog.h"
 
 #include <QList>
 #include <QMutex>
@@ -73,6 +74,9 @@ public:
     // Why nothing can be installed from the rules file: it cannot be read, or it names no file
     // to install (it is empty, cut short or no rules file at all); "" when it can.
     QString RulesProblem() const;
+    // The same for the user, in the texts of the language file ("str_rules_unreadable",
+    // "str_rules_damaged" of section frmMain, "%1" the rules file); "" when nothing is wrong.
+    QString RulesProblemMessage(const IniFile &language) const;
 
     // The [Files] lines as written, and their line numbers in the rules file.
     const QStringList &FileLines() const { return m_files; }
@@ -103,9 +107,17 @@ public:
     // The four in order; false with the error's text when one raised.
     bool RunInstallActions(QString *error = nullptr);
 
+    // Starts the logs in the install folder, which exists by then: the uninstall log from the
+    // shipped template (one of an earlier install keeps its entries), listing the install
+    // folder and the install log, which is written from then on. Items are recorded in the
+    // uninstall log before they are made, so the install log is recorded before it is written.
+    // False (and a problem logged) when the uninstall log refuses it.
+    bool BeginLogs();
     // Writes key `item` with an empty value in section `category` of install folder +
     // "Uninst.isu". False (and a problem logged) when the file refuses it.
     bool WriteUninstallLog(const QString &category, const QString &item);
+    // Takes back an entry recorded before an item that was then never made.
+    void RemoveUninstallLogEntry(const QString &category, const QString &item);
     QString UninstallLogFileName() const;
 
     InstallLog &Log() { return m_log; }
@@ -148,7 +160,7 @@ private:
 
     mutable QMutex m_mutex; // the install folder and the uninstall log
     QString m_installDir;
-    std::unique_ptr<TKoIniFile> m_uninstallLog;
-    bool m_logFileRecorded = false;
+    std::unique_ptr<UninstallLog> m_uninstallLog;
+    bool m_logsBegun = false;
     InstallLog m_log;
 };

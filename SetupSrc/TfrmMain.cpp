@@ -254,8 +254,9 @@ void TfrmMain::FormCreate()
         move(screen->availableGeometry().center() - QPoint(FormWidth / 2, FormHeight / 2));
     // A rules file that names nothing to install: no page is worth going through. The window
     // says so as soon as it runs, and closes.
-    const QString damaged = m_rules->RulesProblem();
+    const QString damaged = m_rules->RulesProblemMessage(*m_language);
     if (!damaged.isEmpty()) {
+        m_rules->Log().Problem(m_rules->RulesProblem());
         QMetaObject::invokeMethod(
             this,
             [this, damaged] {

@@ -27,6 +27,12 @@ FolderBrowser &folderBrowser()
     return browser;
 }
 
+StepObserver &stepObserver()
+{
+    static StepObserver observer;
+    return observer;
+}
+
 QString errnoText(int err)
 {
     return QString::fromLocal8Bit(strerror(err));
@@ -35,6 +41,36 @@ QString errnoText(int err)
 void setProblem(QString *problem, const QString &text)
 {
     if (problem) *problem = text;
+}
+
+// Creates the fixed temporary file anew: whatever a cut-off write left there goes first, and a
+// link planted in its place is removed, never followed.
+int openFixedTemp(const QByteArray &temp, mode_t mode, QString *problem)
+{
+    if (::unlink(temp.constData()) != 0 && errno != ENOENT) {
+        setProblem(
+            problem,
+            QStringLiteral("cannot remove %1: %2").arg(QFile::decodeName(temp), errnoText(errno)));
+        return -1;
+    }
+    const int fd =
+        ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        setProblem(
+            problem,
+            QStringLiteral("cannot write %1: %2").arg(QFile::decodeName(temp), errnoText(errno)));
+    return fd;
+}
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t w = ::write(fd, data + done, size_t(size - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return false;
+        done += w;
+    }
+    return true;
 }
 
 // The executable of a process of this user, or "" for another user's process, a kernel thread
@@ -257,7 +293,7 @@ bool JoinInside(const QString &folder, const QString &relative, QString *joined,
 }
 
 bool CopyFileReplacing(const QString &source, const QString &target, bool failIfExists,
-                       QString *problem)
+                       QString *problem, const QString &fixedTemp)
 {
     const QByteArray src = QFile::encodeName(source);
     const QByteArray dst = QFile::encodeName(target);
@@ -281,16 +317,26 @@ bool CopyFileReplacing(const QString &source, const QString &target, bool failIf
     QString folder = ExtractNameParts(target);
     QString name;
     ExtractNameParts(target, &name);
-    QByteArray temp =
-        QFile::encodeName(folder + QLatin1Char('.') + name + QStringLiteral(".XXXXXX"));
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        setProblem(
-            problem,
-            QStringLiteral("cannot write in the folder of %1: %2").arg(target, errnoText(err)));
-        return false;
+    QByteArray temp;
+    int out = -1;
+    if (!fixedTemp.isEmpty()) {
+        temp = QFile::encodeName(fixedTemp);
+        out = openFixedTemp(temp, 0600, problem);
+        if (out < 0) {
+            ::close(in);
+            return false;
+        }
+    } else {
+        temp = QFile::encodeName(folder + QLatin1Char('.') + name + QStringLiteral(".XXXXXX"));
+        out = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (out < 0) {
+            const int err = errno;
+            ::close(in);
+            setProblem(
+                problem,
+                QStringLiteral("cannot write in the folder of %1: %2").arg(target, errnoText(err)));
+            return false;
+        }
     }
     auto fail = [&](const QString &why) {
         ::close(in);
@@ -323,11 +369,13 @@ bool CopyFileReplacing(const QString &source, const QString &target, bool failIf
         setProblem(problem, QStringLiteral("cannot write %1: %2").arg(target, errnoText(err)));
         return false;
     }
+    NoteStep();
     // link() refuses an existing name, so a file that appeared meanwhile is kept too.
     const int rc = failIfExists ? ::link(temp.constData(), dst.constData())
                                 : ::rename(temp.constData(), dst.constData());
     const int err = errno;
     if (failIfExists || rc != 0) ::unlink(temp.constData());
+    NoteStep();
     if (rc != 0) {
         setProblem(problem,
                    err == EEXIST
@@ -336,6 +384,52 @@ bool CopyFileReplacing(const QString &source, const QString &target, bool failIf
         return false;
     }
     return true;
+}
+
+bool ReplaceFileContents(const QString &path, const QByteArray &bytes, const QString &temp,
+                         QString *problem)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray tempName = QFile::encodeName(temp);
+    struct stat st;
+    const bool exists = ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const int out = openFixedTemp(tempName, 0644, problem);
+    if (out < 0) return false;
+    auto fail = [&](const QString &why) {
+        ::close(out);
+        ::unlink(tempName.constData());
+        setProblem(problem, why);
+        return false;
+    };
+    // The whole content reaches the disk before the rename: a full disk leaves the old file.
+    if (!writeAll(out, bytes.constData(), bytes.size()) ||
+        (exists && ::fchmod(out, st.st_mode & 07777) != 0) || ::fsync(out) != 0)
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, errnoText(errno)));
+    if (::close(out) != 0) {
+        const int err = errno;
+        ::unlink(tempName.constData());
+        setProblem(problem, QStringLiteral("cannot write %1: %2").arg(path, errnoText(err)));
+        return false;
+    }
+    NoteStep();
+    if (::rename(tempName.constData(), name.constData()) != 0) {
+        const int err = errno;
+        ::unlink(tempName.constData());
+        setProblem(problem, QStringLiteral("cannot replace %1: %2").arg(path, errnoText(err)));
+        return false;
+    }
+    NoteStep();
+    return true;
+}
+
+void SetStepObserver(StepObserver observer)
+{
+    stepObserver() = std::move(observer);
+}
+
+void NoteStep()
+{
+    if (const StepObserver &observer = stepObserver()) observer();
 }
 
 QString LinkedFolderBelow(const QString &folder, const QString &path)

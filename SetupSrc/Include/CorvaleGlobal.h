@@ -72,9 +72,25 @@ bool JoinInside(const QString &folder, const QString &relative, QString *joined,
 // Copies a file through a temporary file in the target's folder, with the source's mode bits
 // and modification time, and renames it into place: a program that has the old file loaded
 // keeps its copy, and a failed copy leaves the old file whole. With failIfExists an existing
-// target is kept and the copy fails. The reason of a failure goes to *problem.
+// target is kept and the copy fails. The reason of a failure goes to *problem. `temp`, when
+// given, is the temporary file's fixed name (in the target's folder): a copy cut off by a kill
+// leaves that file, which the next copy through it replaces, so leftovers never pile up;
+// otherwise a fresh name is made.
 bool CopyFileReplacing(const QString &source, const QString &target, bool failIfExists,
-                       QString *problem = nullptr);
+                       QString *problem = nullptr, const QString &temp = QString());
+
+// Replaces a file's content through the temporary file `temp` (a fixed name in its folder; a
+// leftover there, also a link, is removed first): the file holds its old content or the new,
+// never part of it, and a kill leaves at most that one temporary file. A file there keeps its
+// mode bits; a new one gets 0644 (less the umask). The reason of a failure goes to *problem.
+bool ReplaceFileContents(const QString &path, const QByteArray &bytes, const QString &temp,
+                         QString *problem = nullptr);
+
+// Called after each change the installer makes on disk or in the registry store, so that a test
+// can check what a kill at that moment would leave. None by default.
+using StepObserver = std::function<void()>;
+void SetStepObserver(StepObserver observer);
+void NoteStep();
 
 // The first folder level of `path` below `folder` (which ends in "/") that is a symbolic link;
 // "" when there is none. The folder itself and the last level of the path are not looked at.

@@ -125,7 +125,14 @@ protected:
     QString abortReason;
     bool cancelled = false;
 
-    QStringList uninstallFiles() const { return uninstallEntries(target + "Uninst.isu", "Files"); }
+    // The Files entries but the installer's own logs and temporary files.
+    QStringList uninstallFiles() const
+    {
+        QStringList files;
+        for (const QString &f : uninstallEntries(target + "Uninst.isu", "Files"))
+            if (!f.endsWith(".tmp") && !f.endsWith("/Setup.log")) files.append(f);
+        return files;
+    }
 
     bool problemsMention(const QString &text) const
     {
@@ -159,9 +166,15 @@ TEST_F(CopyThread, CopiesEveryLineLogsItAndReportsEachStep)
               QFileInfo(source + "/Quorva").permissions() & 0x7000);
     EXPECT_EQ(readFile(target + "bin/a.so"), QByteArray(24, 'a'));
     EXPECT_TRUE(QFileInfo::exists(target + "Uninst"));
-    // The shipped template's entries stay; the folder and the targets follow, in line order.
-    EXPECT_EQ(uninstallFiles(),
-              (QStringList{"shipped", target, target + "Quorva", target + "bin/a.so"}));
+    // The shipped template's entries stay; the folder, the logs and the temporary files they
+    // and the copies go through follow, then each target before the folder made for it.
+    EXPECT_EQ(uninstallEntries(target + "Uninst.isu", "Files"),
+              (QStringList{"shipped", target, target + "Uninst.isu.tmp", target + "Setup.log",
+                           target + "Setup.log.tmp", target + ".Setup-copy.tmp", target + "Quorva",
+                           target + "bin/a.so", target + "bin", target + "bin/.Setup-copy.tmp"}));
+    // Nothing is left of the temporary files.
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"bin", "Quorva", "Setup.log", "Uninst", "Uninst.isu"}));
     EXPECT_TRUE(rule->Log().Problems().isEmpty())
         << rule->Log().Problems().join('\n').toStdString();
 }
@@ -446,11 +459,11 @@ TEST_F(CopyThread, NothingToInstallOrNothingInstalledEndsInAbort)
         const char *reason;
         bool folderMade;
     } cases[] = {
-        {"no [Files] lines", "", {abortAt(0)}, "is damaged", false},
+        {"no [Files] lines", "", {abortAt(0)}, "已损坏", false},
         {"every copy ignored",
          "gone.so\r\nmissing.so\r\n",
          {begin(0), step(0), begin(1), step(0), abortAt(2)},
-         "No file was installed",
+         "没有安装任何文件",
          true},
     };
     for (const auto &c : cases) {
