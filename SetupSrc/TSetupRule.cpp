@@ -5,6 +5,7 @@
 #include "SetupSrc/Include/RegistryAccess.h"
 #include "SetupSrc/Include/SetupError.h"
 #include "SetupSrc/Include/TWy_GlobalBcbString.h"
+#include "SetupSrc/TCorvaleCopyFileThread.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>
@@ -507,7 +508,10 @@ void TSetupRule::registerServer(const QString &tool, const QString &line, int li
     if (!QFileInfo::exists(destination)) {
         QDir().mkpath(CorvaleGlobal::ExtractNameParts(destination));
         QString copyProblem;
-        if (CorvaleGlobal::CopyFileReplacing(installed, destination, true, &copyProblem))
+        // Through a temporary file of a fixed name, listed first: a kill leaves nothing unlisted.
+        const QString temp = TCorvaleCopyFileThread::CopyTempFileName(destination);
+        WriteUninstallLog(QStringLiteral("Files"), temp);
+        if (CorvaleGlobal::CopyFileReplacing(installed, destination, true, &copyProblem, temp))
             m_log.Info(QStringLiteral("copied %1 to %2").arg(installed, destination));
         if (!QFileInfo::exists(destination)) {
             lineProblem(section, lineNumber, line,

@@ -1,3 +1,4 @@
+#include "SetupSrc/Include/CorvaleGlobal.h"
 #include "SetupSrc/Include/IniFile.h"
 #include "SetupSrc/SetupMessage.h"
 #include "SetupSrc/TCorvaleCopyFileThread.h"
@@ -7,6 +8,7 @@
 #include "platform/win/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <mutex>
 #include <stdexcept>
@@ -478,4 +480,185 @@ TEST_F(CopyThread, NothingToInstallOrNothingInstalledEndsInAbort)
         EXPECT_FALSE(cancelled);
         EXPECT_EQ(QFileInfo::exists(target), c.folderMade);
     }
+}
+
+TEST_F(CopyThread, FoldersAreCountedApartFromFiles)
+{
+    writeFile(source + "/a", "a");
+    writeFile(source + "/b", "b");
+    const struct
+    {
+        QByteArray files;
+        const char *summary;
+    } cases[] = {
+        {"a\r\nb\r\n", "2 of 2 files installed"},
+        {"a\r\nb\r\nLang\\\r\n", "2 of 2 files installed, 1 of 1 folders made"},
+        {"Lang\\\r\na\r\nmissing\r\nScript/\r\n", "1 of 2 files installed, 2 of 2 folders made"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.files.toStdString());
+        QDir(target).removeRecursively();
+        receiver.messages.clear();
+        load(c.files);
+        run([](const QString &, int) { return int(win::vbIgnore); });
+        EXPECT_TRUE(rule->Log().Lines().contains(c.summary))
+            << rule->Log().Lines().join('\n').toStdString();
+    }
+}
+
+TEST_F(CopyThread, ASecondInstallKeepsTheEntriesOfTheFirst)
+{
+    writeFile(source + "/Uninst.isu", "; the template\r\n[Files]\r\nshipped=\r\n");
+    writeFile(source + "/Quorva", "q");
+    writeFile(source + "/Extra", "e");
+    const QByteArray registry =
+        "[Registry]\r\nROOT:HKEY_CURRENT_USER;SUBKEY:Software\\Tarquell\\First;"
+        "VALUETYPE:STRING;VALUENAME:Path;VALUEDATA:x\r\n";
+    load("Quorva\r\nExtra\r\n" + registry);
+    run();
+    ASSERT_TRUE(rule->RunInstallActions());
+    const QString log = target + "Uninst.isu";
+    const QStringList firstFiles = uninstallEntries(log, "Files");
+    const QStringList firstKeys = uninstallEntries(log, "Registry");
+    ASSERT_TRUE(firstKeys.contains("Root:HKEY_CURRENT_USER; Subkey:Software\\Tarquell\\First"));
+
+    // The second finds the key there and installs one file fewer: the uninstall log still lists
+    // what the first made.
+    receiver.messages.clear();
+    load("Quorva\r\n" + registry);
+    run();
+    ASSERT_TRUE(rule->RunInstallActions());
+    EXPECT_EQ(uninstallEntries(log, "Files"), firstFiles);
+    EXPECT_EQ(uninstallEntries(log, "Registry"), firstKeys);
+    EXPECT_TRUE(readFile(log).startsWith("; the template\r\n[Files]\r\nshipped=\r\n"));
+    EXPECT_EQ(readFile(log).count("shipped="), 1);
+}
+
+TEST_F(CopyThread, LeftoversOfAnInterruptedInstallAreReplacedAndListed)
+{
+    // A kill while a log or a copy was being replaced left their temporary files.
+    for (const char *name :
+         {"Setup.log.tmp", "Uninst.isu.tmp", ".Setup-copy.tmp", "bin/.Setup-copy.tmp"})
+        writeFile(target + name, "left over");
+    writeFile(source + "/Quorva", "q");
+    writeFile(source + "/a.so", "a");
+    load("Quorva\r\na.so=bin\\a.so\r\n");
+    run();
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"bin", "Quorva", "Setup.log", "Uninst.isu"}));
+    EXPECT_EQ(
+        QDir(target + "bin").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{"a.so"}));
+    const QStringList files = uninstallEntries(target + "Uninst.isu", "Files");
+    for (const char *name :
+         {"Setup.log.tmp", "Uninst.isu.tmp", ".Setup-copy.tmp", "bin/.Setup-copy.tmp"})
+        EXPECT_TRUE(files.contains(target + name)) << name;
+}
+
+namespace {
+
+// Everything below `folder` (not following links), folders without a trailing "/".
+QStringList everythingBelow(const QString &folder)
+{
+    QStringList paths;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(it.next());
+    return paths;
+}
+
+} // namespace
+
+TEST_F(CopyThread, AKillAtAnyMomentLeavesNothingTheUninstallLogDoesNotList)
+{
+    // Whatever is on disk and in the registry after each change is what a kill right then would
+    // leave: at each of those moments the uninstall log on disk must list all of it.
+    writeFile(source + "/Uninst.isu", "[Files]\r\n");
+    writeFile(source + "/Uninst", "#!/bin/sh\n");
+    writeFile(source + "/Quorva", QByteArray(5000, 'q'));
+    writeFile(source + "/Menulet.so", "m");
+    writeFile(source + "/Shared.so", "s");
+    writeFile(source + "/icon.png", "png");
+    writeFakeProgram(bin + "/regsvr32", "regsvr32");
+    QDir().mkpath(home + "/Desktop");
+    QDir().mkpath(home + "/.local/share/applications");
+    writeFile(source + "/Setup.rul",
+              "[Setup]\r\nDefaultDirName={PROGRAMFILES}\\Quorva\r\n"
+              "[Files]\r\nQuorva\r\nMenulet.so\r\nShared.so\r\nLang\\\r\n"
+              "icon.png=icons\\hicolor\\48x48\\apps\\quorva.png\r\n"
+              "[Registry]\r\n"
+              "ROOT:HKEY_LOCAL_MACHINE;SUBKEY:SOFTWARE\\Tarquell\\Quorva;VALUETYPE:STRING;"
+              "VALUENAME:Path;VALUEDATA:{TARGETDIR}\\Quorva\r\n"
+              "ROOT:HKEY_CURRENT_USER;SUBKEY:Software\\Classes\\.vrk;VALUETYPE:DWORD;"
+              "VALUENAME:n;VALUEDATA:5\r\n"
+              "[Regsvr32]\r\nMenulet.so={TARGETDIR}\r\nShared.so\r\n"
+              "[Shortcut]\r\n"
+              "PROGRAMFOLDER:{FOLDER_PROGRAMS}\\Tarquell\\Quorva;NAME:Quorva;"
+              "FILENAME:{TARGETDIR}\\Quorva\r\n"
+              "PROGRAMFOLDER:{FOLDER_DESKTOP};NAME:Quorva;FILENAME:{TARGETDIR}\\Quorva\r\n");
+    rule = std::make_unique<TSetupRule>(source + "/Setup.rul");
+    language = std::make_unique<IniFile>(rule->LanguageFileName());
+    const QString apps = home + "/.local/share/applications";
+    const struct
+    {
+        win::HKEY root;
+        const char *rootName, *key, *value;
+    } keys[] = {
+        {win::HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", "SOFTWARE\\Tarquell\\Quorva", "Path"},
+        {win::HKEY_CURRENT_USER, "HKEY_CURRENT_USER", "Software\\Classes\\.vrk", "n"}};
+
+    std::mutex mutex;
+    int steps = 0;
+    QStringList unlisted;
+    auto check = [&] {
+        const QString log = target + "Uninst.isu";
+        QStringList files = uninstallEntries(log, "Files");
+        const QStringList shortcuts = uninstallEntries(log, "Shortcut");
+        const QStringList servers = uninstallEntries(log, "Regsvr32");
+        const QStringList registry = uninstallEntries(log, "Registry");
+        QStringList missing;
+        // The install folder is made before its log can be; the uninstall pair lists neither
+        // itself nor the uninstaller.
+        // Before the log's first write is in place, nothing but that write is there.
+        if (!QFileInfo::exists(log)) files = QStringList{target + "Uninst.isu.tmp"};
+        for (const QString &path : everythingBelow(target))
+            if (path != log && path != target + "Uninst" && !files.contains(path))
+                missing.append(path);
+        if (QFileInfo::exists(log) && !files.contains(target)) missing.append(target);
+        // A server's copy into the system folder goes through a temporary file there too.
+        for (const QString &path : everythingBelow(systemDir))
+            if (!servers.contains(path) && !files.contains(path)) missing.append(path);
+        for (const QString &path : everythingBelow(apps) + everythingBelow(home + "/Desktop"))
+            if (!shortcuts.contains(path)) missing.append(path);
+        for (const auto &k : keys) {
+            const QString value = registryText(k.root, k.key, k.value);
+            const QString line = QStringLiteral("Root:%1; Subkey:%2").arg(k.rootName, k.key);
+            if (value != "<no key>" && !registry.contains(line)) missing.append(line);
+            if (value != "<no key>" && value != "<no value>" &&
+                !registry.contains(line + "; ValueName:" + k.value))
+                missing.append(line + "; ValueName:" + k.value);
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        ++steps;
+        for (const QString &m : missing)
+            unlisted.append(QStringLiteral("after step %1: %2").arg(steps).arg(m));
+    };
+    CorvaleGlobal::SetStepObserver(check);
+    run();
+    QString error;
+    const bool actions = rule->RunInstallActions(&error);
+    CorvaleGlobal::SetStepObserver({});
+    ASSERT_TRUE(actions) << error.toStdString();
+    EXPECT_EQ(receiver.messages.back(), done());
+    EXPECT_TRUE(rule->Log().Problems().isEmpty())
+        << rule->Log().Problems().join('\n').toStdString();
+    EXPECT_GT(steps, 30);
+    EXPECT_TRUE(unlisted.isEmpty()) << unlisted.join('\n').toStdString();
+    // And at the end, when nothing more is made.
+    unlisted.clear();
+    check();
+    EXPECT_TRUE(unlisted.isEmpty()) << unlisted.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home + "/Desktop/Quorva.desktop"));
+    EXPECT_TRUE(QFileInfo::exists(systemDir + "/Shared.so"));
 }

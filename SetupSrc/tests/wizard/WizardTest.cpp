@@ -1,6 +1,7 @@
 #include "SetupSrc/tests/wizard/WizardFixture.h"
 
 #include "SetupSrc/Include/CorvaleGlobal.h"
+#include "tests/support/TestFiles.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -419,19 +420,41 @@ TEST_F(Wizard, ADamagedRulesFileIsSaidAndNothingIsInstalled)
         "[ShowDialog]\r\nSdLicense=0\r\nSdAskDestPath=0\r\n[Setup]\r\n"
         "DefaultDirName={PROGRAMFILES}\\Quorva\r\n[Files]\r\n; every line gone\r\n",
     };
-    for (const QByteArray &text : damaged) {
-        SCOPED_TRACE(text.toStdString());
-        boxes.clear();
-        writeFile(source + "/Setup.rul", text);
-        boxes.expect(win::vbOK);
-        open();
-        ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].style, win::vbCritical);
-        EXPECT_TRUE(boxes.shown()[0].prompt.contains(source + "/Setup.rul"));
-        EXPECT_TRUE(boxes.shown()[0].prompt.contains("damaged"));
-        EXPECT_FALSE(QFileInfo::exists(installDir));
-        window.reset();
+    // The message is the language file's (the shipped one is Chinese), with a Chinese text of
+    // its own when the file lacks it.
+    const struct
+    {
+        const char *language;
+        QString said;
+    } languages[] = {
+        {nullptr, QString::fromUtf8("已损坏")},
+        {"payload", QString::fromUtf8("已损坏")},
+        {"[frmMain]\r\nstr_rules_damaged=Broken: %1\r\n", "Broken: "},
+    };
+    for (const auto &language : languages) {
+        QFile::remove(source + "/DefLang.ini");
+        if (language.language == QByteArray("payload"))
+            ASSERT_TRUE(QFile::copy(TestFiles::path("SetupSrc/payload/DefLang.ini"),
+                                    source + "/DefLang.ini"));
+        else if (language.language)
+            writeFile(source + "/DefLang.ini", language.language);
+        for (const QByteArray &text : damaged) {
+            SCOPED_TRACE(text.toStdString());
+            SCOPED_TRACE(language.language ? language.language : "no language file");
+            boxes.clear();
+            writeFile(source + "/Setup.rul", text);
+            boxes.expect(win::vbOK);
+            open();
+            ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].style, win::vbCritical);
+            const QString prompt = boxes.shown()[0].prompt;
+            EXPECT_TRUE(prompt.contains(language.said) && prompt.contains(source + "/Setup.rul"))
+                << prompt.toStdString();
+            EXPECT_FALSE(prompt.contains("damaged")) << prompt.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(installDir));
+            window.reset();
+        }
     }
 }
 
