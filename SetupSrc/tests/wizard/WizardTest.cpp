@@ -16,9 +16,13 @@ namespace {
 class Wizard : public WizardFixture
 {
 protected:
+    // The Files entries but the installer's own logs and temporary files.
     QStringList uninstallFiles() const
     {
-        return uninstallEntries(installDir + "Uninst.isu", "Files");
+        QStringList files;
+        for (const QString &f : uninstallEntries(installDir + "Uninst.isu", "Files"))
+            if (!f.endsWith(".tmp") && !f.endsWith("/Setup.log")) files.append(f);
+        return files;
     }
     static QString regValue(const QString &key, const QString &name)
     {
