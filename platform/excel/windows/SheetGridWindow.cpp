@@ -492,7 +492,34 @@ void SheetGridWindow::ensureVisible(int row, int column)
             used += SheetMetrics::columnWidth(data, --left);
         v.scrollColumn = left;
     }
-    w->setView(v);
+    scrollAsBars(v.scrollRow, v.scrollColumn);
+}
+
+void SheetGridWindow::scrollAsBars(int row, int column)
+{
+    std::shared_ptr<Window> w = window();
+    if (!w || !sheet()) return;
+    int rows = 0, columns = 0;
+    w->extent(&rows, &columns);
+    row = std::clamp(row, 1, rows);
+    column = std::clamp(column, 1, columns);
+    Window::View v = w->view();
+    // Sent, not set: a window that follows this one's scroll messages (a paired window) follows
+    // the keys as it follows the bars. A message carries 16 bits of position; rows beyond
+    // them are set directly.
+    if (row != v.scrollRow && row - 1 <= 0xFFFF)
+        win::SendMessage(m_hwnd, win::WM_VSCROLL,
+                         win::MAKEWPARAM(win::SB_THUMBPOSITION, unsigned(row - 1)),
+                         win::LPARAM(m_vbarHwnd));
+    if (column != v.scrollColumn)
+        win::SendMessage(m_hwnd, win::WM_HSCROLL,
+                         win::MAKEWPARAM(win::SB_THUMBPOSITION, unsigned(column - 1)),
+                         win::LPARAM(m_hbarHwnd));
+    v = w->view();
+    if (v.scrollRow != row) {
+        v.scrollRow = row;
+        w->setView(v);
+    }
 }
 
 // --- selection ---
@@ -573,9 +600,8 @@ void SheetGridWindow::pageActive(int direction, bool extend)
     std::shared_ptr<Window> w = window();
     if (!w || !sheet()) return;
     const int page = w->geometry().fullRows();
-    Window::View v = w->view();
-    v.scrollRow += direction * page;
-    w->setView(v);
+    const Window::View v = w->view();
+    scrollAsBars(v.scrollRow + direction * page, v.scrollColumn);
     moveActive((extend ? m_anchorRow : m_activeRow) + direction * page,
                extend ? m_anchorColumn : m_activeColumn, extend);
 }

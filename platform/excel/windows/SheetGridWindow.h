@@ -93,6 +93,9 @@ private:
     void wheel(int delta, bool control);
     void scrollTo(int row, int column);
     void ensureVisible(int row, int column);
+    // Scrolls to that top row and left column as the bars do: by the scroll messages sent to
+    // this window, which whoever watches them sees (the keys scroll this way).
+    void scrollAsBars(int row, int column);
 
     CellRect selection() const;
     void syncActiveCell();

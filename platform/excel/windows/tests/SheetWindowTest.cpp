@@ -410,7 +410,7 @@ TEST(SheetWindow, TheEditorLiesOverItsCell)
     }
 }
 
-TEST(SheetWindow, KeysMoveTheActiveCellAndScrollWithoutScrollMessages)
+TEST(SheetWindow, KeysMoveTheActiveCellAndScrollByTheirOwnScrollMessages)
 {
     ShownWorkbook w;
     const HWND excel7 = excel7Of(w.app->Hwnd());
@@ -426,8 +426,31 @@ TEST(SheetWindow, KeysMoveTheActiveCellAndScrollWithoutScrollMessages)
     QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(w.window()->ScrollRow(), 1);
     EXPECT_EQ(w.sheet()->Selection().Address(), QStringLiteral("$A$1"));
-    EXPECT_EQ(Spy::count('s', WM_VSCROLL), 0);
+    // Each scroll went through a sent message naming where to, as a bar's would: Page Down,
+    // then Ctrl+Home back; Shift+Right scrolled nothing.
+    std::vector<int> positions;
+    for (const Seen &s : g_seen)
+        if (s.kind == 's' && s.message == WM_VSCROLL) {
+            EXPECT_EQ(s.code, unsigned(SB_THUMBPOSITION));
+            EXPECT_EQ(s.lParam, LPARAM(hwndOf(grid->verticalBar())));
+            positions.push_back(int(s.pos));
+        }
+    EXPECT_EQ(positions, (std::vector<int>{page, 0}));
+    EXPECT_EQ(Spy::count('s', WM_HSCROLL), 0);
     EXPECT_GE(Spy::count('s', WM_PAINT), 2);
+
+    // Going right past the window's edge scrolls sideways the same way.
+    const int columns = w.window()->VisibleRange().Columns().Count();
+    for (int i = 0; i < columns + 2; ++i)
+        QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_GT(w.window()->ScrollColumn(), 1);
+    ASSERT_GE(Spy::count('s', WM_HSCROLL), 1);
+    for (const Seen &s : g_seen)
+        if (s.kind == 's' && s.message == WM_HSCROLL) {
+            EXPECT_EQ(s.code, unsigned(SB_THUMBPOSITION));
+            EXPECT_EQ(s.lParam, LPARAM(hwndOf(grid->horizontalBar())));
+        }
+    EXPECT_EQ(GetScrollPos(excel7, SB_HORZ), w.window()->ScrollColumn() - 1);
 }
 
 TEST(SheetWindow, HeadersSelectWholeColumnsAndRows)
