@@ -259,6 +259,7 @@ void frmLeftRight::Form_Load()
         // The user dragged the bar: each side's window fits its frame again.
         if (m_LeftObj) m_LeftObj->Event_ParentWndResize();
         if (m_RightObj) m_RightObj->Event_ParentWndResize();
+        drawMarksSoon();
     });
     Form_Resize();
     Timer1->start();
@@ -299,6 +300,22 @@ void frmLeftRight::Form_Activate()
         ignoringErrors([this] { m_RightObj->Event_ParentWndResize(); });
     }
     CmdCompareAgain->setFocus();
+    drawMarksSoon();
+}
+
+void frmLeftRight::drawMarksSoon()
+{
+    // The alignment's rows and the windows' new sizes repaint the sheets from the event loop,
+    // which wipes marks drawn before: the first screen's marks come after those repaints, not
+    // with the next tick.
+    if (m_MarksQueued) return;
+    m_MarksQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_MarksQueued = false;
+        if (m_Unloaded || !m_Activated) return;
+        NeedReDraw();
+        DrawDiffMarks();
+    });
 }
 
 void frmLeftRight::resizeEvent(QResizeEvent *event)
@@ -355,6 +372,7 @@ void frmLeftRight::Form_Resize()
     if (m_LeftObj && m_Activated) {
         ignoringErrors([this] { m_LeftObj->Event_ParentWndResize(); });
         ignoringErrors([this] { m_RightObj->Event_ParentWndResize(); });
+        drawMarksSoon(); // a resized window repainted without them
     }
 }
 
@@ -603,11 +621,19 @@ void frmLeftRight::BuildDiffList()
     m_Marks->index(m_Pair);
     GotoCurrentDiff();
     ClsTxtCompareResult &recorder = *m_Pair->GetTxtRecorder();
+    txtResult->setToolTip(QString());
     if (!m_Pair->wasCompared())
         // Empty results of a pair that was not compared say nothing about its sheets.
         txtResult->setText(text(QStringLiteral("NotCompared"), QStringLiteral("没有比较")));
-    else if (recorder.GetLeftSingleRows().count() != 0 ||
-             recorder.GetRightSingleRows().count() != 0 || m_Pair->DiffRowCount() != 0)
+    else if (m_Pair->wasCancelled()) {
+        // Rows the comparison did not reach look equal or unmatched: the line says so.
+        txtResult->setText(
+            text(QStringLiteral("CancelledResult"), QStringLiteral("比较已取消：差异行数：%1"))
+                .arg(m_DiffList.upperBound() + 1));
+        txtResult->setToolTip(text(QStringLiteral("CancelledResultTip"),
+                                   QStringLiteral("比较被取消，这里只有取消之前比较过的行")));
+    } else if (recorder.GetLeftSingleRows().count() != 0 ||
+               recorder.GetRightSingleRows().count() != 0 || m_Pair->DiffRowCount() != 0)
         txtResult->setText(QStringLiteral("差异行数：") +
                            QString::number(m_DiffList.upperBound() + 1));
     else
@@ -812,7 +838,9 @@ int frmLeftRight::saveSide(bool left)
     const int r = m_Saver->saveSide(left, *s, sheetName, *m_Aligner);
     const bool written = r == ViewSideSaver::SavedInPlace || r == ViewSideSaver::SavedAsCopy;
     (left ? CmdLeftSave : CmdRightSave)->setEnabled(!written);
+    // Saved or not, the rows went out and came back: the sheet repaints without the marks.
     NeedReDraw();
+    drawMarksSoon();
     if (r == ViewSideSaver::SavedAsCopy) showFileName(left); // the workbook now is the copy
     return r;
 }
@@ -878,6 +906,11 @@ void frmLeftRight::compareAgain()
 {
     if (m_Unloaded || !m_LeftObj || !m_RightObj || !m_Pair) return;
     setBusy(true);
+    // A run cancelled before the view showed leaves the flag set: this comparison is a new one.
+    if (!m_CloseWhenIdle) ModCompare::SetCancelCompare(false);
+    // The reopened workbooks show their sheets at full size: the zoom in force comes back.
+    int zoom = 0;
+    ignoringErrors([&] { zoom = m_LeftApp->ActiveWindow()->Zoom(); });
     try {
         m_LeftObj->ReOpenDoc();
         m_RightObj->ReOpenDoc();
@@ -907,12 +940,18 @@ void frmLeftRight::compareAgain()
     ignoringErrors([this] {
         if (m_RightSheet) m_RightObj->ShowOneSheet(m_RightSheet->Name());
     });
+    if (zoom > 0) {
+        m_Zoom = zoom;
+        CboSize->setEditText(QString::number(zoom) + QLatin1Char('%'));
+        ApplyZoom();
+    }
     ignoringErrors([this] { UpdateSaveButtons(); });
     // The files compared now are the sides' own again, not a copy saved meanwhile.
     showFileName(true);
     showFileName(false);
     showNoMoreDiff(false);
     setBusy(false);
+    drawMarksSoon();
     if (m_CloseWhenIdle) QTimer::singleShot(0, this, [this] { close(); });
 }
 

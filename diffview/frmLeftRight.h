@@ -147,6 +147,8 @@ private:
     void BuildDiffList();
     void GotoCurrentDiff();
     void DrawDiffMarks();
+    // Draws the marks once the repaints already queued have run.
+    void drawMarksSoon();
     void CopyDiffRowToOtherSide(int direction);
     void ApplyZoom();
     // Enter in the zoom box, or an entry picked from its list.
@@ -196,6 +198,7 @@ private:
     std::unique_ptr<ViewSideSaver> m_Saver;
     double m_Zoom = 100;
     bool m_ReDraw = false;
+    bool m_MarksQueued = false;
 
     bool m_Loaded = false;
     bool m_Activated = false;

@@ -233,7 +233,9 @@ void ClsCompareCore::CompareSheetEntry(bool blnShowDetail)
                 ReportPairError(pair.get(), code);
                 break;
             }
-            if (pair->wasCancelled()) break;
+            // A cancelled pair still shows what it compared (the view says it was cancelled);
+            // no pair after it is compared, whatever the view did with the cancel flag.
+            const bool cancelled = pair->wasCancelled();
             if (blnShowDetail) {
                 try {
                     ShowPairDetail(pair);
@@ -241,6 +243,7 @@ void ClsCompareCore::CompareSheetEntry(bool blnShowDetail)
                     reportPairFailure(leftNames.at(k), rightNames.at(k), describe(e));
                 }
             }
+            if (cancelled) break;
         }
     }
 

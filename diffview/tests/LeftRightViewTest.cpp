@@ -76,6 +76,18 @@ protected:
             ->ScrollRow();
     }
     static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // The red of the marks drawn over a side's window now.
+    int markPixels(bool left) const
+    {
+        const QImage drawn = overlayImage(mainOf(left));
+        int red = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb pixel = drawn.pixel(x, y);
+                if (qAlpha(pixel) && qRed(pixel) > 200 && qGreen(pixel) < 80) ++red;
+            }
+        return red;
+    }
     static void typeZoom(frmLeftRight &view, const QString &text)
     {
         QLineEdit *box = view.CboSize->lineEdit();
@@ -292,11 +304,31 @@ TEST_F(LeftRightView, AReadOnlyWorkbookIsSavedAsACopy)
         ASSERT_EQ(dialogs.asked.size(), 1u);
         EXPECT_EQ(dialogs.asked[0].title, QString::fromUtf8("保存副本"));
         EXPECT_EQ(dialogs.asked[0].folder, m_dir.path() + QLatin1Char('/'));
-        EXPECT_EQ(dialogs.asked[0].fileName, QStringLiteral("L.xlsx"));
+        // Offered beside the original under a name that can be written, not the original's.
+        EXPECT_EQ(dialogs.asked[0].fileName, QString::fromUtf8("L - 副本.xlsx"));
         EXPECT_TRUE(dialogs.asked[0].save);
         EXPECT_TRUE(view.CmdLeftSave->isEnabled());
         EXPECT_FALSE(bookOf(true)->Saved());
         EXPECT_TRUE(boxes.shown().empty());
+
+        // The read-only file itself, chosen and confirmed, cannot be written: the message says
+        // why in the program's language, and the side keeps its marks and stays unsaved.
+        dialogs.answer(leftPath); // the dialog asked whether to replace it
+        boxes.expect(vbOK);
+        click(view.CmdLeftSave);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QStringList lines = boxes.shown()[0].prompt.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 3) << boxes.shown()[0].prompt.toStdString();
+        EXPECT_EQ(lines[1], QStringLiteral("Filename=") + leftPath);
+        EXPECT_EQ(lines[2], QString::fromUtf8("该文件是只读文件，请另选文件名。"));
+        EXPECT_TRUE(view.CmdLeftSave->isEnabled());
+        EXPECT_FALSE(bookOf(true)->Saved());
+        view.Timer1->stop(); // the marks come back without the tick
+        settle();
+        EXPECT_GT(markPixels(true), 30) << "the marks stay after a failed save";
+        EXPECT_GT(markPixels(false), 30);
+        boxes.clear();
+        view.Timer1->start();
 
         // A name typed without its extension still saves an .xlsx.
         dialogs.answer(file("copy"));
@@ -335,7 +367,10 @@ TEST_F(LeftRightView, AFailedSaveSaysWhyAndKeepsTheSideUnsaved)
                                                 "Filename=") +
                               file("R.xlsx")))
             << prompt.toStdString();
-        EXPECT_TRUE(prompt.contains(QStringLiteral("C2"))) << "names the cell";
+        EXPECT_TRUE(prompt.endsWith(QString::fromUtf8(
+            "\r\n工作表“Data”的单元格 C2 中的文字有 40000 个字符，一个单元格最多只能保存 32767 "
+            "个字符。")))
+            << "names the cell, in the program's language";
         EXPECT_TRUE(view.CmdRightSave->isEnabled());
         EXPECT_FALSE(bookOf(false)->Saved());
         sheet->Cells(2, 3).setValue(com::Variant(QStringLiteral("short")));
@@ -504,6 +539,61 @@ book("R.xlsx", [["k1", 1], ["k2", 20], ["new", 0], ["k3", 3], ["k4", 40], ["k5",
         EXPECT_EQ(bookOf(true)->Worksheets()->Item(1)->Cells(1, 2).Value().toText(),
                   QStringLiteral("1"))
             << "reopened from the file";
+    });
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The marks of the first screen are there when the view shows, and again as soon as Compare
+// again has lined the pair up anew, without waiting for the two-second tick; the zoom chosen
+// before Compare again is the zoom of both sides after it, as the zoom box says.
+TEST_F(LeftRightView, MarksShowWithTheViewAndCompareAgainKeepsTheZoom)
+{
+    makeDefaultBooks();
+    run([&](frmLeftRight &view) {
+        view.Timer1->stop(); // the tick must not be what draws them
+        settle();
+        EXPECT_GT(markPixels(true), 30);
+        EXPECT_GT(markPixels(false), 30);
+
+        view.CboSize->setCurrentIndex(view.CboSize->findText(QStringLiteral("90%")));
+        emit view.CboSize->activated(view.CboSize->currentIndex());
+        ASSERT_EQ(zoomOf(true), 90);
+        click(view.CmdCompareAgain);
+        settle();
+        EXPECT_EQ(view.CboSize->currentText(), QStringLiteral("90%"));
+        EXPECT_EQ(zoomOf(true), 90);
+        EXPECT_EQ(zoomOf(false), 90);
+        EXPECT_EQ(view.zoomPercent(), 90);
+        EXPECT_GT(markPixels(true), 20);
+        EXPECT_GT(markPixels(false), 20);
+    });
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A detail run cancelled half-way shows the pair it was comparing, as far as it got, and says
+// that it was cancelled; Compare again then compares the whole pair.
+TEST_F(LeftRightView, ACancelledRunShowsWhatItComparedAndSaysSo)
+{
+    makeBooks(QStringLiteral(R"PY(
+left = [["k%d" % i, i, "t"] for i in range(1, 3001)]
+right = [list(r) for r in left]
+right[4][1] = -5
+right[2899][1] = -2900
+book("L.xlsx", left)
+book("R.xlsx", right)
+)PY"));
+    busy.onValue = [&](int percent) {
+        if (percent >= 40) ModCompare::SetCancelCompare(true);
+    };
+    run([&](frmLeftRight &view) {
+        busy.onValue = nullptr;
+        EXPECT_EQ(view.diffRows(), (QList<int>{5}));
+        EXPECT_EQ(view.txtResult->text(), QString::fromUtf8("比较已取消：差异行数：1"));
+        EXPECT_FALSE(view.txtResult->toolTip().isEmpty());
+        click(view.CmdCompareAgain);
+        EXPECT_EQ(view.diffRows(), (QList<int>{5, 2900}));
+        EXPECT_EQ(view.txtResult->text(), QString::fromUtf8("差异行数：2"));
+        EXPECT_TRUE(view.txtResult->toolTip().isEmpty());
     });
     EXPECT_TRUE(boxes.shown().empty());
 }

@@ -697,6 +697,15 @@ book('R.xlsx', [('Data', [['k1', 10.5], ['k2', 25], ['k3', 30]])])
              EXPECT_LT(found[1], 200);
              EXPECT_TRUE(lines.contains(u"开始行：1，结束行：%1"_s.arg(found[1] + 1)));
          }},
+    // In a detail run the cancelled pair is shown as far as it was compared; no pair follows.
+    {.name = "ACancelledDetailRunShowsThePairAtHand",
+     .books = TwoSheetBooks,
+     .sides = {.sheets = {u"Data"_s, u"More"_s}},
+     .detail = true,
+     .before = [](CompareRun &t, ClsCompareCore &) { t.window.cancelAtPercent = 50; },
+     .absent = {u"More.txt"_s},
+     .shown = QStringList{u"Data->Data"_s},
+     .leftSingles = {{}}},
     {.name = "ARunAfterACancelStartsAfresh",
      .books = TwoSheetBooks,
      .sides = {.sheets = {u"Data"_s, u"More"_s}},
