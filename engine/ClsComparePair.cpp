@@ -23,6 +23,7 @@
 #include "platform/excel/Workbook.h"
 #include "platform/excel/WorkbookData.h"
 #include "platform/excel/Worksheet.h"
+#include "platform/files/SiblingTemp.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/text/BasicError.h"
 #include "platform/text/BasicText.h"
@@ -32,6 +33,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -304,6 +307,9 @@ void ClsComparePair::ClearObjects()
     m_rightSingleSheet.reset();
     if (m_logFile) m_logFile->CloseFile();
     m_logFile.reset();
+    // A text report that EndWork did not put in place is no report.
+    if (!m_logTempName.isEmpty()) QFile::remove(m_logTempName);
+    m_logTempName.clear();
     m_leftWrapped.reset();
     m_rightWrapped.reset();
 }
@@ -419,11 +425,15 @@ ClsComparePair::Prepared ClsComparePair::BeforeCompare()
 
     m_logFile = std::make_unique<ClsLogFile>();
     const bool folderMade = ModFile::CreateFolderPath(reportPath);
-    QFile::remove(logPath);
-    m_logFileName = ModFile::GetUniqueFileName(logPath);
+    // The text report is written beside its name and put in place by EndWork once whole, as
+    // the report workbook is: a run that fails or is killed midway leaves both reports of the
+    // run before. Only a folder of that name makes it take the next free name.
+    m_logFileName = ModFile::FolderExists(logPath) ? ModFile::GetUniqueFileName(logPath) : logPath;
     m_reportExcelFileName = reportFile;
+    SiblingTemp::removeLeftovers(m_logFileName);
+    m_logTempName = SiblingTemp::nameFor(m_logFileName);
 
-    bool ready = m_logFile->SetFileName(m_logFileName);
+    bool ready = m_logFile->SetFileName(m_logTempName);
     if (!ready) {
         // The message's first line is the one users and scripts know; the second says why.
         QString why = folderMade ? QString() : folderFailure(reportPath);
@@ -815,6 +825,26 @@ void ClsComparePair::FindLeftSingleRows(const QList<int> &columns)
     }
 }
 
+void ClsComparePair::placeTextReport()
+{
+    if (m_logTempName.isEmpty()) return;
+    const QString temp = m_logTempName;
+    m_logTempName.clear();
+    // rename replaces the entry at the name: a link there is replaced, never followed.
+    if (::rename(QFile::encodeName(temp).constData(),
+                 QFile::encodeName(m_logFileName).constData()) == 0)
+        return;
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(temp);
+    ClsLanguage language;
+    ModCommon::ShowMsg(language
+                           .ReadString(QStringLiteral("ClsComparePair"),
+                                       QStringLiteral("TxtReportNotPlaced"),
+                                       QStringLiteral("文本报告 %1 无法写入：%2"))
+                           .arg(m_logFileName, why),
+                       win::vbExclamation, kTitle);
+}
+
 void ClsComparePair::SaveXlsReport()
 {
     if (!m_reportBook) return;
@@ -874,6 +904,7 @@ void ClsComparePair::EndWork(qint64 startTick)
         m_diffSheet->m_OutSheet->Rows().setRowHeight(std::min(m_options->RowHeight(), 409));
 
     log.CloseFile();
+    placeTextReport();
     if (log.lostLines() > 0)
         ModCommon::ShowMsg(QStringLiteral("写入文本报告 %1 时出错，报告不完整（%2 行没有写入）")
                                .arg(m_logFileName)

@@ -150,6 +150,8 @@ private:
     void InitResultSheets();
     void CreateOutSheet(TXlsCompareResult &sheet);
     void SaveXlsReport();
+    // Renames the finished text report over its name; says so when it cannot.
+    void placeTextReport();
     void PrepareXlsReport();
     void CopySingleRow(int row, TXlsCompareResult &resultSheet);
     void FindLeftSingleRows(const QList<int> &columns);
@@ -193,6 +195,7 @@ private:
     bool m_reportOpen = false;
 
     QString m_logFileName;
+    QString m_logTempName; // where the text report is written until EndWork puts it in place
     QString m_reportExcelFileName;
 
     int m_unmatchedCount = 0;

@@ -923,6 +923,40 @@ book('R.xlsx', [('Data', rows), ('More', rows)])
      .boxes = {{u"比较工作表 Data 和 Data 时出错：*462*"_s, win::vbCritical}},
      .reports = {{.sheet = u"More"_s, .counts = {0, 100, 0}, .endRow = 101}}},
 
+    // The text report is put in place only when whole, as the report workbook is: a run that
+    // fails midway leaves both reports of the run before, and no temporary beside them.
+    {.name = "ARunFailingMidwayLeavesBothReportsOfTheRunBefore",
+     .books = R"(
+rows = [['k%d' % r, r] for r in range(1, 101)]
+book('L.xlsx', [('Data', rows)])
+book('R.xlsx', [('Data', rows)])
+)",
+     .made = Text | Book | Diff,
+     .before =
+         [](CompareRun &t, ClsCompareCore &core) {
+             auto first = t.newCore(t.GetParam().sides);
+             ASSERT_TRUE(t.run(*first));
+             t.kept = TestFiles::read(t.reportFolder + u"Data.txt"_s) + '|' +
+                      TestFiles::read(t.reportFolder + u"Data.xlsx"_s);
+             ASSERT_GT(t.kept.size(), 100);
+             t.window.onValue = [&core, closed = false](int percent) mutable {
+                 if (percent < 50 || closed) return;
+                 closed = true;
+                 core.m_leftObj->CloseDoc();
+             };
+         },
+     .boxes = {{u"比较工作表 Data 和 Data 时出错：*462*"_s, win::vbCritical}},
+     .after =
+         [](CompareRun &t, ClsCompareCore &) {
+             EXPECT_EQ(TestFiles::read(t.reportFolder + u"Data.txt"_s) + '|' +
+                           TestFiles::read(t.reportFolder + u"Data.xlsx"_s),
+                       t.kept);
+             EXPECT_TEXTS(
+                 QDir(t.reportFolder)
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{u"Data.txt"_s, u"Data.xlsx"_s}));
+         }},
+
     // Row 1 differs in C and in column AAC (705), row 2 in KN (300) only. The reader warns that
     // comparisons cover columns A to IV: only C is compared and reported, and every row counted
     // as differing is printed.
