@@ -481,16 +481,28 @@ void frmMain::closeEvent(QCloseEvent *event)
     }
     // Everything written to the settings file at closing is one replace of it: another Quorva
     // closing at the same time leaves its whole lists or these, never a mixture.
-    win::ProfileBatch batch(SettingsIni().IniFileName());
+    const QString settingsFile = SettingsIni().IniFileName();
+    win::ProfileBatch batch(settingsFile);
     SaveOpenSessionList(open);
     if (refused) {
         batch.commit();
         event->ignore();
         return;
     }
+    // The texts of the language in use: the unload releases the options that name it.
+    ClsLanguage language;
     MDIForm_Unload();
-    if (!batch.commit())
+    if (!batch.commit()) {
         qCWarning(lcStartup) << "The settings could not be saved:" << batch.errorString();
+        // A settings file made read-only is kept so on purpose; anything else (a full disk)
+        // would lose the window's place, the recent files and the options unseen.
+        if (!ModFile::IsFileReadOnly(settingsFile))
+            ModCommon::ShowMsg(language
+                                   .ReadString(kSection, QStringLiteral("SettingsNotSaved"),
+                                               QStringLiteral("设置文件 %1 无法保存：%2"))
+                                   .arg(settingsFile, batch.errorString()),
+                               win::vbExclamation, kTitle);
+    }
     event->accept();
 }
 

@@ -463,9 +463,15 @@ bool frmSession::Save2IniFile(const QString &strFileName)
     // The saved project becomes the template of new sessions, naming its workbooks and report
     // folder by full paths; a failed replace leaves the old template whole, and a read-only one
     // is kept as its owner wants.
-    if (!m_Settings->WriteTemplate(templatePath()))
+    if (!m_Settings->WriteTemplate(templatePath())) {
         qCWarning(lcSession) << "The template" << templatePath()
                              << "could not be replaced:" << m_Settings->writeError();
+        // The project itself is saved; new sessions would start from an older template unseen.
+        ModCommon::ShowMsg(
+            text(sectionKey("TemplateNotSaved"), QStringLiteral("工程模板 %1 无法保存：%2"))
+                .arg(templatePath(), m_Settings->writeError()),
+            win::vbExclamation, kTitle);
+    }
     return true;
 }
 
