@@ -1,6 +1,7 @@
 #include "app/frmSession.h"
 
 #include "app/ModMain.h"
+#include "app/SessionCompareHost.h"
 #include "app/SessionHost.h"
 #include "app/SessionSheetList.h"
 #include "app/frmSessionOption.h"
@@ -361,7 +362,9 @@ void frmSession::Form_Load()
     setWindowIcon(ProductIcon::icon());
     SwitchLanguage();
 
-    m_Core = std::make_unique<ClsCompareCore>();
+    // The core reports to the main window and shows its pairs in the difference view.
+    static SessionCompareHost compareHost;
+    m_Core = std::make_unique<ClsCompareCore>(&compareHost);
     m_LeftSide = m_Core->m_leftObj;
     m_RightSide = m_Core->m_rightObj;
 

@@ -89,8 +89,6 @@ frmLeftRight::frmLeftRight(QWidget *owner)
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("详细比较"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    // The sides' spreadsheet windows come into this view's frames through the view's host.
-    ViewSideWindowHost::install();
 
     // The toolbar row: navigation buttons, the "no more differences" line, zoom, Compare again,
     // Quit, session options and the result line. Below it a title strip over each side with its
@@ -458,6 +456,10 @@ bool frmLeftRight::EmbedExcelWindows()
         if (!m_LeftObj || !m_RightObj) throw BasicError(91);
         BindSheetEvents();
         if (!m_LeftSheet || !m_RightSheet) throw BasicError(91);
+        // The sides' spreadsheet windows come into this view's frames through the view's host.
+        static ViewSideWindowHost windowHost;
+        m_LeftObj->SetWindowHost(&windowHost);
+        m_RightObj->SetWindowHost(&windowHost);
         m_LeftObj->Initialize(win::hwndOf(frameLeft), m_LeftSheet->Name());
         m_RightObj->Initialize(win::hwndOf(frameRight), m_RightSheet->Name());
         m_Core->ShowWnd(true);

@@ -5,9 +5,8 @@
 #include "engine/ClsComparePair.h"
 #include "engine/ClsScript.h"
 #include "engine/ClsSessionOption.h"
-#include "engine/CompareMainWindow.h"
+#include "engine/CompareHost.h"
 #include "engine/CompareProgressBar.h"
-#include "engine/CompareViewSeam.h"
 #include "engine/ModCompare.h"
 #include "engine/TSingleSideConfig.h"
 #include "platform/excel/Application.h"
@@ -39,14 +38,14 @@ template <typename F> void ignoringErrors(F &&f)
 
 } // namespace
 
-ClsCompareCore::ClsCompareCore()
+ClsCompareCore::ClsCompareCore(CompareHost *host)
     : m_leftObj(std::make_shared<TSingleSideConfig>()),
-      m_rightObj(std::make_shared<TSingleSideConfig>()), m_script(std::make_shared<ClsScript>())
+      m_rightObj(std::make_shared<TSingleSideConfig>()), m_script(std::make_shared<ClsScript>()),
+      m_host(host)
 {
     // A failing user script stops the comparison through the comparison's own cancel flag.
     ClsScript::setCancelFlag(&ModCompare::IsCancelCompare, &ModCompare::SetCancelCompare);
-    if (CompareMainWindow *window = CompareMainWindow::installed())
-        m_progressBar = window->ProgressBar1();
+    if (m_host) m_progressBar = m_host->ProgressBar1();
 }
 
 ClsCompareCore::~ClsCompareCore()
@@ -139,7 +138,7 @@ void ClsCompareCore::ShowWnd(bool bShow)
 
 void ClsCompareCore::setBusy(bool busy)
 {
-    if (CompareMainWindow *window = CompareMainWindow::installed()) window->InCompare(busy);
+    if (m_host) m_host->InCompare(busy);
 }
 
 void ClsCompareCore::SetupPair(ClsComparePair &pair, const QString &leftSheetName,
@@ -159,11 +158,12 @@ void ClsCompareCore::SetupPair(ClsComparePair &pair, const QString &leftSheetNam
     pair.SetLeftSideObj(m_leftObj);
     pair.SetRightSideObj(m_rightObj);
     pair.SetProgressBarObj(m_progressBar);
+    pair.SetHost(m_host);
 }
 
 void ClsCompareCore::ShowPairDetail(const std::shared_ptr<ClsComparePair> &pair)
 {
-    if (CompareViewSeam *view = CompareViewSeam::installed()) view->ShowPairDetail(*this, pair);
+    if (m_host) m_host->ShowPairDetail(*this, pair);
 }
 
 void ClsCompareCore::ReportPairError(const ClsComparePair * /*pair*/, int code)

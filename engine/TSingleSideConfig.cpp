@@ -63,7 +63,7 @@ void TSingleSideConfig::ShowWnd(bool blnShow)
             // Into the host before it shows: a window shown on its own first would flash on
             // the desktop, and the window system's late news of its own size would undo the
             // host's fitting.
-            SideWindowHost *host = SideWindowHost::current();
+            SideWindowHost *host = m_windowHost;
             const win::HWND previous = host ? host->embed(m_excelApp->Hwnd(), m_hHostWnd) : 0;
             // Shown a second time, the window is in the host already: the parent to give it
             // back to stays the one it had before.
@@ -77,7 +77,7 @@ void TSingleSideConfig::ShowWnd(bool blnShow)
 
 void TSingleSideConfig::Event_ParentWndResize()
 {
-    SideWindowHost *host = SideWindowHost::current();
+    SideWindowHost *host = m_windowHost;
     if (!m_excelApp || m_hHostWnd <= 0 || !host) return;
     host->fit(m_excelApp->Hwnd(), m_hHostWnd);
 }
@@ -86,11 +86,12 @@ void TSingleSideConfig::Restore()
 {
     try {
         if (!m_excelApp) return;
-        SideWindowHost *host = SideWindowHost::current();
+        SideWindowHost *host = m_windowHost;
         if (m_hPrevParentWnd >= 1 && host) host->giveBack(m_excelApp->Hwnd(), m_hPrevParentWnd);
         // The host goes with the view: a later ShowWnd must not put the window into it.
         m_hPrevParentWnd = 0;
         m_hHostWnd = 0;
+        m_windowHost = nullptr;
         CloseDoc();
         ShowWnd(false);
     } catch (const std::exception &) {

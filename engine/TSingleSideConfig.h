@@ -9,6 +9,7 @@
 class ClsSessionOption;
 class SheetComboBox;
 class SheetListView;
+class SideWindowHost;
 
 namespace excel {
 class Application;
@@ -34,6 +35,9 @@ public:
     // Hosting in the difference view: remembers the host window, hides the application,
     // records which sheets are visible and shows only the named one.
     void Initialize(int hParentWnd, const QString &strSheetName);
+    // What puts the side's window into its host window and gives it back: the difference view
+    // hands over its own before Initialize. Kept until Restore.
+    void SetWindowHost(SideWindowHost *host) { m_windowHost = host; }
     // Shows or hides the application; shown with a host, its main window loses its caption
     // and becomes a child of the host. Errors are ignored.
     void ShowWnd(bool blnShow);
@@ -112,4 +116,5 @@ private:
     ClsMap m_visibleSheets;
     int m_hPrevParentWnd = 0; // the main window's parent before hosting
     int m_hHostWnd = 0;
+    SideWindowHost *m_windowHost = nullptr;
 };

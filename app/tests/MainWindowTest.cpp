@@ -491,7 +491,7 @@ TEST_F(MainWindow, StandardButtonsSpeakTheLanguageOfTheLanguageFile)
 TEST_F(MainWindow, ARunsNoticeShowsInTheStatusBar)
 {
     start();
-    CompareMainWindow::Tell("报告在：/tmp/x/Data.txt");
+    window->ShowStatusText("报告在：/tmp/x/Data.txt");
     auto *label = window->findChild<QLabel *>("LblStatus");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "报告在：/tmp/x/Data.txt");

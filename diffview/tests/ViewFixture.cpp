@@ -121,7 +121,8 @@ book("R.xlsx", right)
 
 void ViewFixture::run(const std::function<void(frmLeftRight &view)> &body)
 {
-    core = std::make_unique<ClsCompareCore>();
+    core = std::make_unique<ClsCompareCore>(&busy);
+    busy.view = &viewSeam;
     core->SetAppendOpt(options);
     for (bool left : {true, false}) {
         TSingleSideConfig &side = left ? *core->m_leftObj : *core->m_rightObj;
@@ -150,7 +151,6 @@ void ViewFixture::run(const std::function<void(frmLeftRight &view)> &body)
         EXPECT_TRUE(view.isUnloaded());
         shownView = nullptr;
     });
-    CompareViewSeam::Scope installed(&viewSeam);
     core->CompareSheetEntry(true);
     EXPECT_TRUE(ran) << "the view was shown";
 }

@@ -5,8 +5,9 @@
 #include "diffview/frmLeftRight.h"
 #include "engine/ClsCompareCore.h"
 #include "engine/ClsSessionOption.h"
-#include "engine/CompareMainWindow.h"
+#include "engine/CompareHost.h"
 #include "engine/CompareProgressBar.h"
+#include "engine/CompareViewSeam.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMessageBox.h"
 
@@ -62,12 +63,18 @@ private:
     HookManagerSeam::Scope m_installed{this};
 };
 
-// The main window's busy state and progress bar; `onValue` runs inside the comparison.
-class FakeBusyWindow : public CompareMainWindow, public CompareProgressBar
+// What the core reports to: the busy state and progress bar (`onValue` runs inside the
+// comparison), and the difference view that shows the pair.
+class FakeBusyWindow : public CompareHost, public CompareProgressBar
 {
 public:
     void InCompare(bool busy) override { busyStates.push_back(busy); }
     CompareProgressBar *ProgressBar1() override { return this; }
+    void ShowStatusText(const QString &) override {}
+    void ShowPairDetail(ClsCompareCore &core, std::shared_ptr<ClsComparePair> pair) override
+    {
+        if (view) view->ShowPairDetail(core, std::move(pair));
+    }
     void setVisible(bool) override {}
     void setValue(int percent) override
     {
@@ -75,9 +82,7 @@ public:
     }
     std::vector<bool> busyStates;
     std::function<void(int)> onValue;
-
-private:
-    CompareMainWindow::Scope m_installed{this};
+    CompareViewSeam *view = nullptr;
 };
 
 // A detail run of two workbooks made by openpyxl ("L.xlsx" and "R.xlsx", sheet "Data", key

@@ -164,7 +164,7 @@ public:
 
     std::unique_ptr<ClsCompareCore> newCore(const Sides &sides)
     {
-        auto core = std::make_unique<ClsCompareCore>();
+        auto core = std::make_unique<ClsCompareCore>(&window);
         core->SetAppendOpt(options);
         core->m_script->setScriptFolder(dir.path() + u"/Script"_s);
         core->m_leftObj->setFileName(file(sides.leftFile));
@@ -311,7 +311,7 @@ TEST_P(CompareRun, Scenario)
     if (HasFatalFailure()) return;
 
     std::optional<FakeView> view;
-    if (s.detail) view.emplace();
+    if (s.detail) window.view = &view.emplace();
     boxes.clear();
     boxes.allowAll(s.anyBoxes);
     for (std::size_t i = 0; i < s.boxes.size(); ++i)
