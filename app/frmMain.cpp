@@ -368,7 +368,8 @@ void frmMain::MDIForm_Load()
     Picture1->setVisible(showPane);
     mnuShowProjectWnd->setChecked(showPane);
 
-    m_SplitWnd->Initialize(Splitter, Picture1, nullptr);
+    // The session area is the right pane, so that it follows the bar while it is dragged.
+    m_SplitWnd->Initialize(Splitter, Picture1, MDIClient);
     m_SplitWnd->setSplitWidth(kSplitWidth);
     Form_Resize();
 

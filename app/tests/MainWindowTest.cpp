@@ -2,6 +2,7 @@
 #include "app/frmSession.h"
 #include "app/tests/MainWindowFixture.h"
 #include "core/ProcessGlobals.h"
+#include "core/Twips.h"
 #include "engine/CompareMainWindow.h"
 #include "engine/ModCompare.h"
 #include "tests/support/TestFiles.h"
@@ -387,6 +388,11 @@ TEST_F(MainWindow, TheSplitterBarDragsTheProjectPaneAndTheSessionAreaFollows)
     ASSERT_EQ(bar->x(), 160);
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(1, 20));
     QTest::mouseMove(bar, QPoint(1 + 60, 20));
+    // The session area follows the bar while it moves, not only when the button is let go.
+    EXPECT_EQ(window->Picture1->width(), 221);
+    EXPECT_EQ(window->MDIClient->x(), 224);
+    EXPECT_EQ(window->MDIClient->x() + window->MDIClient->width(),
+              window->centralWidget()->width());
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(1 + 60 - (bar->x() - 160), 20));
     EXPECT_EQ(window->Picture1->width(), 221);
     EXPECT_EQ(bar->x(), 221);
@@ -400,6 +406,33 @@ TEST_F(MainWindow, TheSplitterBarDragsTheProjectPaneAndTheSessionAreaFollows)
     window->mnuShowProjectWnd->trigger();
     EXPECT_TRUE(window->Picture1->isVisible());
     EXPECT_EQ(window->MDIClient->x(), 224);
+}
+
+TEST_F(MainWindow, ASplitterDragLetGoBeyondTheLargestWidthEndsThereBesideTheSessionArea)
+{
+    start();
+    window->resize(900, 500);
+    settle();
+    QWidget *bar = window->Splitter;
+    ASSERT_EQ(bar->x(), 160);
+    // The project pane is at most 5000 twips (333 pixels) wide.
+    const int limit = Twips::toPixels(5000);
+    const auto at = [bar](int x) { return QPoint(x - bar->x(), 20); };
+    QTest::mousePress(bar, Qt::LeftButton, {}, at(161));
+    QTest::mouseMove(bar, at(300));
+    QTest::mouseMove(bar, at(limit + 80));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at(limit + 80));
+    settle();
+    EXPECT_EQ(bar->x(), limit);
+    EXPECT_EQ(window->Picture1->width(), limit);
+    EXPECT_EQ(window->ListView1->width(), limit);
+    // Nothing lies under the session area: the bar stands right of the pane, the area right of
+    // the bar.
+    EXPECT_EQ(window->MDIClient->x(), bar->x() + bar->width());
+    // The drag is over: a move without the button leaves everything in place.
+    QTest::mouseMove(bar, at(200));
+    EXPECT_EQ(bar->x(), limit);
+    EXPECT_EQ(window->MDIClient->x(), limit + bar->width());
 }
 
 TEST_F(MainWindow, TilingArrangesTheSessionWindowsOneAboveTheOtherOrSideBySide)
