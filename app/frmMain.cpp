@@ -44,6 +44,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
 #include <QStyle>
@@ -158,6 +159,10 @@ void frmMain::buildControls()
 
     MDIClient = new QMdiArea(m_client);
     MDIClient->setObjectName(QStringLiteral("MDIClient"));
+    // Session windows are never made smaller than their layout needs: the area scrolls to what
+    // it cannot show.
+    MDIClient->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MDIClient->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(MDIClient, &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow *w) { onSubWindowActivated(w); });
 
@@ -1116,6 +1121,9 @@ void frmMain::mnuAbout_Click()
 
 void frmMain::Arrange(int arrangement)
 {
+    // Arranged from the area's top left corner as it shows now.
+    MDIClient->horizontalScrollBar()->setValue(0);
+    MDIClient->verticalScrollBar()->setValue(0);
     if (arrangement == 0) {
         MDIClient->cascadeSubWindows();
         return;
@@ -1124,18 +1132,40 @@ void frmMain::Arrange(int arrangement)
     for (QMdiSubWindow *sub : MDIClient->subWindowList(QMdiArea::CreationOrder))
         if (!sub->isHidden() && !sub->isMinimized()) windows.append(sub);
     if (windows.isEmpty()) return;
-    const QRect area = MDIClient->viewport()->rect();
+    for (QMdiSubWindow *sub : std::as_const(windows))
+        if (sub->isMaximized()) sub->showNormal();
+    // Each window gets its share of the area along the tiling direction, and the whole area
+    // across it; never less than its smallest size (the area scrolls to what it cannot show).
+    const bool stacked = arrangement == 1;
+    const QSize area = MDIClient->maximumViewportSize();
+    const auto along = [stacked](const QSize &size) {
+        return stacked ? size.height() : size.width();
+    };
+    const auto across = [stacked](const QSize &size) {
+        return stacked ? size.width() : size.height();
+    };
     const int n = int(windows.size());
+    QList<int> lengths;
+    int total = 0;
+    for (int i = 0; i < n; ++i) {
+        const int share = along(area) * (i + 1) / n - along(area) * i / n;
+        const QSize least =
+            windows.at(i)->minimumSize().expandedTo(windows.at(i)->minimumSizeHint());
+        lengths.append(std::max(share, along(least)));
+        total += lengths.last();
+    }
+    int room = across(area);
+    // The scroll bar along the tiling direction takes its room from across it.
+    if (total > along(area))
+        room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MDIClient);
+    int at = 0;
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow *sub = windows.at(i);
-        if (sub->isMaximized()) sub->showNormal();
-        if (arrangement == 1) {
-            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
-            sub->setGeometry(0, top, area.width(), bottom - top);
-        } else {
-            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
-            sub->setGeometry(left, 0, right - left, area.height());
-        }
+        if (stacked)
+            sub->setGeometry(0, at, room, lengths.at(i));
+        else
+            sub->setGeometry(at, 0, lengths.at(i), room);
+        at += lengths.at(i);
     }
 }
 

@@ -51,6 +51,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -916,6 +917,7 @@ void frmSession::SwitchLanguage()
 
     fitCaptions();
     fitFrames();
+    updateMinimumSize();
     Form_Resize();
 }
 
@@ -984,12 +986,16 @@ void frmSession::fitFrames()
 void frmSession::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The frame's border changes as it is maximized and restored.
+    updateMinimumSize();
     Form_Resize();
 }
 
 void frmSession::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The frame around the window is known now.
+    updateMinimumSize();
     if (m_Sized) return;
     m_Sized = true;
     // A new window opens at the size its whole layout needs; where the main window's session
@@ -1009,29 +1015,109 @@ void frmSession::showEvent(QShowEvent *event)
     }
 }
 
+void frmSession::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateMinimumSize();
+}
+
+QSize frmSession::frameBorder() const
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        const QMargins m = frame->contentsMargins();
+        return QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    if (isWindow()) return frameGeometry().size() - size();
+    return QSize();
+}
+
 QSize frmSession::sizeHint() const
 {
     const QSize design(Twips::toPixels(kDesignWidth), Twips::toPixels(kDesignHeight));
     if (!SSTab1) return design;
-    // The layout makes the tab control as wide as the row of file boxes, which grows by one
-    // twip for every twip of window width. The designed width may be too narrow for the pages
-    // once their captions are fitted to the font: the window is then made wider by what the
-    // pages lack.
-    QSize border;
+    // The layout makes the tab control as wide as the row of file boxes, which grows with the
+    // window. The designed width may be too narrow for the pages once their captions are
+    // fitted to the font: the window is then made wider by what the pages lack, and never
+    // smaller than the smallest size where everything works.
+    const std::optional<TopArea> atDesign = topAreaFor(design + frameBorder());
+    const int tab = atDesign ? atDesign->SSTab1.width() : 0;
+    const int lacking = pagesWidth() - tab;
+    return (design + QSize(std::max(0, lacking), 0)).expandedTo(minimumSizeHint());
+}
+
+int frmSession::listHeightForThreeRows() const
+{
+    const QTreeWidget *list = ListViewLeftSheets;
+    // A row as the list's delegate measures a sheet's name; Chinese names take the height of
+    // the font that draws them.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.fontMetrics = list->fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("工作表 Sheet1");
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const int row = std::max(
+        list->fontMetrics().height(),
+        list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).height());
+    return list->header()->sizeHint().height() + 3 * row + 2 * list->frameWidth();
+}
+
+QSize frmSession::minimumSizeHint() const
+{
+    if (!SSTab1 || OptCompareMethod.size() < 2) return QWidget::minimumSizeHint();
+    const QSize border = frameBorder();
+    const int pages = pagesWidth();
+    const int listHeight = listHeightForThreeRows();
+    // Inside the window's client area.
+    const auto inside = [&](const QSize &outer, const QRect &r) {
+        return r.right() < outer.width() - border.width() &&
+               r.bottom() < outer.height() - border.height();
+    };
+    // The width rules depend on the width only, the height rules on the height only: each
+    // smallest length is searched on its own, through the rules themselves.
+    const int ample = 1 << 14;
+    const auto widthWorks = [&](int w) {
+        const QSize outer(w, ample);
+        const std::optional<TopArea> a = topAreaFor(outer);
+        return a && a->SSTab1.width() >= pages && a->CmdCompare.x() >= a->SSTab1.x() &&
+               a->CmdCompare.x() >= a->lblrightFileName.x() && inside(outer, a->SSTab1) &&
+               inside(outer, a->CmdRightSelectFile) && inside(outer, a->CmdRight_Refresh_Sheet);
+    };
+    const auto heightWorks = [&](int h) {
+        const QSize outer(ample, h);
+        const std::optional<TopArea> a = topAreaFor(outer);
+        return a && a->ListViewLeftSheets.height() >= listHeight && inside(outer, a->SSTab1) &&
+               a->CmdCompare.y() >= a->CmdRight_Refresh_Sheet.bottom() + 1;
+    };
+    const auto smallest = [ample](const auto &works) {
+        // A frame that leaves no room at all: no smallest size rather than a huge one.
+        if (!works(ample)) return 0;
+        int low = 0, high = ample; // works(high), and below low nothing works
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (works(mid))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return high;
+    };
+    return (QSize(smallest(widthWorks), smallest(heightWorks)) - border).expandedTo(QSize(0, 0));
+}
+
+void frmSession::updateMinimumSize()
+{
+    if (!SSTab1) return;
+    const QSize least = minimumSizeHint();
+    if (least != minimumSize()) setMinimumSize(least);
+    // The frame in the session area, which the user and the Window menu size, keeps the window
+    // at that size too (it takes no minimum from the window it holds).
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        const QMargins m = frame->contentsMargins();
-        border = QSize(m.left() + m.right(), m.top() + m.bottom());
-    } else if (isWindow()) {
-        border = frameGeometry().size() - size();
+        const QSize outer = least + frameBorder();
+        if (frame->minimumSize() != outer) frame->setMinimumSize(outer);
     }
-    namespace tg = TwipsGeometry;
-    const double outer = Twips::fromPixels(design.width() + border.width());
-    const double w =
-        std::round(outer / 2 - tg::width(lblLeftFileName) - tg::width(CmdLeftSelectFile) - 600);
-    const double tab = 2 * w + tg::left(TxtLeftFileName) + 2 * tg::width(CmdLeftSelectFile) + 300 +
-                       tg::width(lblrightFileName) - tg::left(lblLeftFileName);
-    const int lacking = pagesWidth() - Twips::toPixels(tab);
-    return design + QSize(std::max(0, lacking), 0);
 }
 
 int frmSession::pagesWidth() const
@@ -1053,9 +1139,96 @@ int frmSession::pagesWidth() const
     return contents + (option.rect.width() - pages.width()) + 6;
 }
 
+namespace {
+
+// Lengths converted as TwipsGeometry converts them, so that the rules give the same pixels
+// whether they are applied or only worked out.
+int tw(int pixels)
+{
+    return Twips::fromPixels(pixels);
+}
+
+int px(double twips)
+{
+    return Twips::toPixels(twips);
+}
+
+QRect placed(double left, double top, double width, double height)
+{
+    return QRect(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
+}
+
+QRect movedTo(const QRect &r, double left, double top)
+{
+    return QRect(px(left), px(top), r.width(), r.height());
+}
+
+// Twips of a rectangle's sides.
+int L(const QRect &r)
+{
+    return tw(r.x());
+}
+int T(const QRect &r)
+{
+    return tw(r.y());
+}
+int W(const QRect &r)
+{
+    return tw(r.width());
+}
+int H(const QRect &r)
+{
+    return tw(r.height());
+}
+
+} // namespace
+
+std::optional<frmSession::TopArea> frmSession::topAreaFor(const QSize &outer) const
+{
+    // Each rule reads the results of the rules before it; the other sizes are the controls'
+    // own, which the layout does not change.
+    const double outerW = Twips::fromPixels(outer.width());
+    const double outerH = Twips::fromPixels(outer.height());
+    const QRect lblLeft = lblLeftFileName->geometry();
+    const QRect leftSelect = CmdLeftSelectFile->geometry();
+    const double w = std::round(outerW / 2 - W(lblLeft) - W(leftSelect) - 600);
+    if (w < 0) return std::nullopt;
+    TopArea a;
+    const QRect box = TxtLeftFileName->geometry();
+    a.TxtLeftFileName = QRect(box.x(), box.y(), std::max(0, px(w)), box.height());
+    a.CmdLeftSelectFile =
+        movedTo(leftSelect, L(a.TxtLeftFileName) + W(a.TxtLeftFileName), T(a.TxtLeftFileName) - 50);
+    a.lblrightFileName = movedTo(lblrightFileName->geometry(),
+                                 L(a.CmdLeftSelectFile) + W(a.CmdLeftSelectFile) + 300, T(lblLeft));
+    a.txtRightFileName = placed(L(a.lblrightFileName) + W(a.lblrightFileName), T(a.TxtLeftFileName),
+                                W(a.TxtLeftFileName), H(txtRightFileName->geometry()));
+    a.CmdRightSelectFile =
+        placed(L(a.txtRightFileName) + W(a.txtRightFileName), T(a.txtRightFileName) - 50,
+               W(a.CmdLeftSelectFile), H(a.CmdLeftSelectFile));
+    a.CmdLeft_Refresh_Sheet = movedTo(CmdLeft_Refresh_Sheet->geometry(), L(a.CmdLeftSelectFile),
+                                      T(a.CmdLeftSelectFile) + H(a.CmdLeftSelectFile) + 50);
+    a.CmdRight_Refresh_Sheet = movedTo(CmdRight_Refresh_Sheet->geometry(), L(a.CmdRightSelectFile),
+                                       T(a.CmdRightSelectFile) + H(a.CmdRightSelectFile) + 50);
+    const double t = std::round(L(a.CmdRightSelectFile) + W(a.CmdRightSelectFile) - L(lblLeft));
+    const int tabHeight = H(SSTab1->geometry());
+    a.SSTab1 = placed(L(lblLeft), outerH - tabHeight - 800, t, tabHeight);
+    const QRect compare = CmdCompare->geometry();
+    const QRect detail = CmdCompareDetail->geometry();
+    a.CmdCompare = movedTo(
+        compare, L(a.CmdRightSelectFile) + W(a.CmdRightSelectFile) - W(detail) - W(compare) - 100,
+        T(a.SSTab1) - H(compare));
+    a.CmdCompareDetail = movedTo(detail, L(a.CmdCompare) + W(a.CmdCompare) + 100, T(a.CmdCompare));
+    double h = std::round(T(a.CmdCompare) - T(a.CmdLeft_Refresh_Sheet) - 200);
+    if (h < 0) h = 0;
+    a.ListViewLeftSheets =
+        placed(L(a.TxtLeftFileName), T(a.CmdLeft_Refresh_Sheet) + 100, W(a.TxtLeftFileName), h);
+    a.ListViewRightSheets = placed(L(a.txtRightFileName), T(a.ListViewLeftSheets),
+                                   W(a.txtRightFileName), H(a.ListViewLeftSheets));
+    return a;
+}
+
 void frmSession::Form_Resize()
 {
-    namespace tg = TwipsGeometry;
     if (!SSTab1 || OptCompareMethod.size() < 2) return;
     // The window's outer size: its frame in the main window's session area.
     QSize outer = size();
@@ -1063,45 +1236,26 @@ void frmSession::Form_Resize()
         outer = frame->size();
     else if (isWindow())
         outer = frameGeometry().size();
-    const double W = Twips::fromPixels(outer.width());
-    const double H = Twips::fromPixels(outer.height());
-
-    const double w =
-        std::round(W / 2 - tg::width(lblLeftFileName) - tg::width(CmdLeftSelectFile) - 600);
-    if (w < 0) return;
-    tg::setWidth(TxtLeftFileName, w);
-    tg::move(CmdLeftSelectFile, tg::left(TxtLeftFileName) + tg::width(TxtLeftFileName),
-             tg::top(TxtLeftFileName) - 50);
-    tg::move(lblrightFileName, tg::left(CmdLeftSelectFile) + tg::width(CmdLeftSelectFile) + 300,
-             tg::top(lblLeftFileName));
-    tg::move(txtRightFileName, tg::left(lblrightFileName) + tg::width(lblrightFileName),
-             tg::top(TxtLeftFileName), tg::width(TxtLeftFileName), tg::height(txtRightFileName));
-    tg::move(CmdRightSelectFile, tg::left(txtRightFileName) + tg::width(txtRightFileName),
-             tg::top(txtRightFileName) - 50, tg::width(CmdLeftSelectFile),
-             tg::height(CmdLeftSelectFile));
-    tg::move(CmdLeft_Refresh_Sheet, tg::left(CmdLeftSelectFile),
-             tg::top(CmdLeftSelectFile) + tg::height(CmdLeftSelectFile) + 50);
-    tg::move(CmdRight_Refresh_Sheet, tg::left(CmdRightSelectFile),
-             tg::top(CmdRightSelectFile) + tg::height(CmdRightSelectFile) + 50);
-    const double t = std::round(tg::left(CmdRightSelectFile) + tg::width(CmdRightSelectFile) -
-                                tg::left(lblLeftFileName));
-    tg::move(SSTab1, tg::left(lblLeftFileName), H - tg::height(SSTab1) - 800, t,
-             tg::height(SSTab1));
-    tg::move(CmdCompare,
-             tg::left(CmdRightSelectFile) + tg::width(CmdRightSelectFile) -
-                 tg::width(CmdCompareDetail) - tg::width(CmdCompare) - 100,
-             tg::top(SSTab1) - tg::height(CmdCompare));
-    tg::move(CmdCompareDetail, tg::left(CmdCompare) + tg::width(CmdCompare) + 100,
-             tg::top(CmdCompare));
-    double h = std::round(tg::top(CmdCompare) - tg::top(CmdLeft_Refresh_Sheet) - 200);
-    if (h < 0) h = 0;
-    tg::move(ListViewLeftSheets, tg::left(TxtLeftFileName), tg::top(CmdLeft_Refresh_Sheet) + 100,
-             tg::width(TxtLeftFileName), h);
-    tg::move(ListViewRightSheets, tg::left(txtRightFileName), tg::top(ListViewLeftSheets),
-             tg::width(txtRightFileName), tg::height(ListViewLeftSheets));
-    tg::move(OptCompareMethod[1], tg::left(OptCompareMethod[1]), tg::top(OptCompareMethod[0]));
-    ModListView::SetListViewColumnWidth(ListViewLeftSheets, 0, tg::width(ListViewLeftSheets));
-    ModListView::SetListViewColumnWidth(ListViewRightSheets, 0, tg::width(ListViewRightSheets));
+    const std::optional<TopArea> a = topAreaFor(outer);
+    if (!a) return;
+    TxtLeftFileName->setGeometry(a->TxtLeftFileName);
+    CmdLeftSelectFile->setGeometry(a->CmdLeftSelectFile);
+    lblrightFileName->setGeometry(a->lblrightFileName);
+    txtRightFileName->setGeometry(a->txtRightFileName);
+    CmdRightSelectFile->setGeometry(a->CmdRightSelectFile);
+    CmdLeft_Refresh_Sheet->setGeometry(a->CmdLeft_Refresh_Sheet);
+    CmdRight_Refresh_Sheet->setGeometry(a->CmdRight_Refresh_Sheet);
+    SSTab1->setGeometry(a->SSTab1);
+    CmdCompare->setGeometry(a->CmdCompare);
+    CmdCompareDetail->setGeometry(a->CmdCompareDetail);
+    ListViewLeftSheets->setGeometry(a->ListViewLeftSheets);
+    ListViewRightSheets->setGeometry(a->ListViewRightSheets);
+    TwipsGeometry::move(OptCompareMethod[1], TwipsGeometry::left(OptCompareMethod[1]),
+                        TwipsGeometry::top(OptCompareMethod[0]));
+    ModListView::SetListViewColumnWidth(ListViewLeftSheets, 0,
+                                        TwipsGeometry::width(ListViewLeftSheets));
+    ModListView::SetListViewColumnWidth(ListViewRightSheets, 0,
+                                        TwipsGeometry::width(ListViewRightSheets));
 }
 
 void frmSession::SetTabOrder()

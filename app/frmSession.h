@@ -4,8 +4,10 @@
 #include "ui/FormControls.h"
 
 #include <QList>
+#include <QRect>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class ClsCheckBoxGroup;
 class ClsCompareCore;
@@ -84,6 +86,10 @@ public:
     // The client size at which the whole layout shows: the designed size, wider when the
     // pages need it. A new window opens at this size.
     QSize sizeHint() const override;
+    // The smallest client size at which the whole layout still works (the pages whole in the
+    // tab control, sheet lists that show three sheets, compare buttons that cover nothing); the
+    // window's minimum size.
+    QSize minimumSizeHint() const override;
 
     // Controls, named as the language file knows them.
     QLabel *lblLeftFileName = nullptr;
@@ -133,6 +139,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -140,6 +147,22 @@ private:
     void connectRules();
     void Form_Load();
     void Form_Resize();
+    // Where the resize rules put the top area's controls for a window of the given outer size
+    // (pixels, frame included); nullopt when it is too narrow to be laid out. Form_Resize
+    // applies it; the size hint and the smallest size are found from it.
+    struct TopArea
+    {
+        QRect TxtLeftFileName, CmdLeftSelectFile, lblrightFileName, txtRightFileName,
+            CmdRightSelectFile, CmdLeft_Refresh_Sheet, CmdRight_Refresh_Sheet, SSTab1, CmdCompare,
+            CmdCompareDetail, ListViewLeftSheets, ListViewRightSheets;
+    };
+    std::optional<TopArea> topAreaFor(const QSize &outer) const;
+    // The width and height the session area's frame adds around the window.
+    QSize frameBorder() const;
+    // The height a sheet list needs to show its header and three sheets.
+    int listHeightForThreeRows() const;
+    // Makes the smallest size where the layout works the window's minimum size.
+    void updateMinimumSize();
     // The close question; true when the close is cancelled.
     bool Form_QueryUnload();
     void Form_Unload();

@@ -443,12 +443,16 @@ TEST_F(MainWindow, TilingArrangesTheSessionWindowsOneAboveTheOtherOrSideBySide)
     const QRect area = window->MDIClient->viewport()->rect();
     QWidget *one = session("New Project 1")->parentWidget();
     QWidget *two = session("New Project 2")->parentWidget();
+    // Each gets its share of the area, but never less than its smallest size.
+    const QSize least = one->minimumSize();
     window->mnuWindowTileHorizontal->trigger();
-    EXPECT_EQ(one->geometry(), QRect(0, 0, area.width(), area.height() / 2));
-    EXPECT_EQ(two->geometry().top(), area.height() / 2);
+    EXPECT_EQ(one->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(one->height(), std::max(area.height() / 2, least.height()));
+    EXPECT_EQ(two->geometry().top(), one->geometry().bottom() + 1);
     window->mnuWindowTileVertical->trigger();
-    EXPECT_EQ(one->geometry(), QRect(0, 0, area.width() / 2, area.height()));
-    EXPECT_EQ(two->geometry().left(), area.width() / 2);
+    EXPECT_EQ(one->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(one->width(), std::max(area.width() / 2, least.width()));
+    EXPECT_EQ(two->geometry().left(), one->geometry().right() + 1);
     window->mnuWindowCascade->trigger();
     EXPECT_NE(one->geometry().topLeft(), two->geometry().topLeft());
 }
