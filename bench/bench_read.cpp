@@ -6,7 +6,9 @@
 // the rate of reading a whole block through Range.Value ("model_value_<rows>x<cols>"), and the
 // legacy .xls reader on a 65,536 x 20 sheet of the same kind ("xls_read_65536x20"); and the time
 // of one cell's format access beside one cell's value access on a 140,000-cell sheet
-// ("format_access_140000_cells", "value_access_140000_cells").
+// ("format_access_140000_cells", "value_access_140000_cells"); and the time to read a sheet
+// holding a 63 MiB run of blanks beside the time to inflate and scan it ("xlsx_read_blanks_63MiB",
+// "floor_blanks_63MiB").
 
 #include "platform/excel/Application.h"
 #include "platform/excel/CellAddress.h"
@@ -72,7 +74,7 @@ std::string sheetXml(int rows, int columns)
     return x;
 }
 
-bool writeWorkbook(const QString &path, int rows, int columns)
+bool writePackage(const QString &path, const std::string &sheet)
 {
     int error = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -116,8 +118,7 @@ bool writeWorkbook(const QString &path, int rows, int columns)
                 "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
                 "<Relationship Id=\"rId2\" Type=\"" +
                 rel + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>") &&
-        addPart(z, "xl/sharedStrings.xml", sst) &&
-        addPart(z, "xl/worksheets/sheet1.xml", sheetXml(rows, columns));
+        addPart(z, "xl/sharedStrings.xml", sst) && addPart(z, "xl/worksheets/sheet1.xml", sheet);
     if (!ok) {
         zip_discard(z);
         return false;
@@ -125,8 +126,13 @@ bool writeWorkbook(const QString &path, int rows, int columns)
     return zip_close(z) == 0;
 }
 
+bool writeWorkbook(const QString &path, int rows, int columns)
+{
+    return writePackage(path, sheetXml(rows, columns));
+}
+
 // Inflates the sheet part and counts cell start tags: what any reader must at least do.
-double floorRate(const QString &path, std::int64_t *cells)
+double floorRate(const QString &path, std::int64_t *cells, double *seconds = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
@@ -151,7 +157,41 @@ double floorRate(const QString &path, std::int64_t *cells)
     zip_fclose(f);
     zip_close(z);
     *cells = count;
+    if (seconds) *seconds = double(timer.nsecsElapsed()) / 1e9;
     return double(count) / (double(timer.nsecsElapsed()) / 1e9);
+}
+
+// A sheet whose cell data is one long run of blanks between two cells (a hostile file of this
+// kind made the reader's time grow with the square of the run): the reader's time beside the
+// floor's, both in seconds.
+void runBlankRun(int mebibytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("blanks.xlsx"));
+    std::string sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                        "main\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>";
+    sheet.append(std::size_t(mebibytes) << 20, ' ');
+    sheet += "<c r=\"B1\"><v>2</v></c></row></sheetData></worksheet>";
+    if (!writePackage(path, sheet)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return;
+    }
+    std::int64_t cells = 0;
+    double floor = 0;
+    for (int i = 0; i < 2; ++i) // the first pass warms the file cache
+        floorRate(path, &cells, &floor);
+    QElapsedTimer timer;
+    timer.start();
+    excel::WorkbookData data;
+    QString error;
+    if (!excel::XlsxReader::read(path, &data, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return;
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    std::printf("floor_blanks_%dMiB %.3g s\n", mebibytes, floor);
+    std::printf("xlsx_read_blanks_%dMiB %.3g s\n", mebibytes, seconds);
+    std::fflush(stdout);
 }
 
 // The same kind of sheet as .xls (BIFF8): numbers and shared strings, half each.
@@ -321,6 +361,7 @@ int main(int argc, char **argv)
         return 0;
     }
     run(65536, 20, true);
+    runBlankRun(63);
     runCellAccess();
     runXls(65536, 20);
     run(65536, 256, false);
