@@ -630,22 +630,28 @@ frmSession::SideFields frmSession::sideFields(bool left) const
             txtRightDataCol,  m_RightList.get(), m_RightSide.get()};
 }
 
-void frmSession::refreshSheets(bool left, bool tellMissing)
+bool frmSession::refreshSheets(bool left, bool tellMissing)
 {
     const SideFields f = sideFields(left);
     // The workbooks of a running comparison are not reopened under it.
-    if (m_Busy || !f.side) return;
+    if (m_Busy || !f.side) return true;
     const QString name = f.file->text().trimmed();
-    if (name.isEmpty()) return;
+    if (name.isEmpty()) return true;
     f.side->setFileName(ResolveFileName(name));
     if (QFileInfo(f.side->FileName()).isFile()) {
+        // The read lets the event loop run (with the main window's Cancel): this window is
+        // not closed under it, and a Cancel of an earlier run is not meant for it.
+        ModCompare::SetCancelCompare(false);
+        ++m_Reading;
         f.side->RefreshWorkSheet2ListView(*f.sheets);
-        return;
+        --m_Reading;
+        return !ModCompare::IsCancelCompare();
     }
     // The sheets of a workbook that is not there would be taken for its sheets.
     f.sheets->clear();
     if (tellMissing)
         ModCommon::ShowMsg(notAFileText(name, f.side->FileName()), win::vbCritical, kTitle);
+    return true;
 }
 
 QString frmSession::notAFileText(const QString &name, const QString &path)
@@ -675,10 +681,9 @@ void frmSession::CmdRight_Refresh_Sheet_Click()
     refreshSheets(false);
 }
 
-void frmSession::RefreshSheetLists()
+bool frmSession::RefreshSheetLists()
 {
-    CmdLeft_Refresh_Sheet_Click();
-    CmdRight_Refresh_Sheet_Click();
+    return refreshSheets(true) && refreshSheets(false);
 }
 
 bool frmSession::SelectWorkbookFile(QLineEdit *box, TSingleSideConfig &side)
@@ -820,7 +825,11 @@ bool frmSession::DoCompare(bool inDetail)
         return false;
     }
     ApplyFormToConfig(*m_Core);
-    if (!CheckCoreOptions(*m_Core, inDetail)) return false;
+    // The checks read both workbooks while the event loop runs.
+    ++m_Reading;
+    const bool checked = CheckCoreOptions(*m_Core, inDetail);
+    --m_Reading;
+    if (!checked) return false;
     if (m_Option->UseScript() && m_Option->ScriptFileName().isEmpty()) {
         showPage(2);
         ModCommon::ShowMsg(
@@ -1282,13 +1291,14 @@ void frmSession::Form_Activate()
     if (main) main->SubWindowActiveted(this);
     if (m_FirstActivated || m_Unloaded || !m_Option) return;
     m_FirstActivated = true;
-    RefreshSheetLists();
+    const bool read = RefreshSheetLists();
+    if (m_Unloaded || !m_Option) return;
     // Exactly the selection the project stored: a side that stored none has no sheet selected,
     // so that a run asks for one rather than comparing a sheet nobody chose.
     m_Option->ShowSelected();
     // The automatic comparison of "/A" starts once the window is in place and the main window
-    // has filled in what it opened the window with.
-    if (main && main->AutoRun()) QTimer::singleShot(0, this, [this] { AutoRunWhenIdle(); });
+    // has filled in what it opened the window with; not after the user cancelled the reading.
+    if (main && main->AutoRun() && read) QTimer::singleShot(0, this, [this] { AutoRunWhenIdle(); });
 }
 
 void frmSession::AutoRunWhenIdle()
@@ -1324,10 +1334,10 @@ void frmSession::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    // A running comparison uses this window's engine: offer to cancel it, and close once the
-    // run has unwound.
+    // A running comparison or a workbook being read uses this window's engine: offer to
+    // cancel it, and close once it has unwound.
     SessionHost *main = SessionHost::current();
-    if (main && main->IsRunning(this)) {
+    if (main && (m_Reading > 0 || main->IsRunning(this))) {
         QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
         main->QueryCloseWhileBusy(frame ? frame : this);
         event->ignore();

@@ -180,7 +180,8 @@ private:
     bool CheckColumnText(QLineEdit *box);
     // True when the run took place.
     bool DoCompare(bool inDetail);
-    void RefreshSheetLists();
+    // False when the user cancelled a read (the other side is then left alone).
+    bool RefreshSheetLists();
     bool SelectWorkbookFile(QLineEdit *box, TSingleSideConfig &side);
     void FillScriptList();
     void SetTabOrder();
@@ -234,7 +235,8 @@ private:
     };
     SideFields sideFields(bool left) const;
     // A missing workbook empties the list; with tellMissing a message names it.
-    void refreshSheets(bool left, bool tellMissing = false);
+    // False when the user cancelled the workbook's read.
+    bool refreshSheets(bool left, bool tellMissing = false);
     QString notAFileText(const QString &name, const QString &path);
     void selectWorkbook(bool left);
 
@@ -248,6 +250,7 @@ private:
     bool m_Unloaded = false;
     bool m_FirstActivated = false;
     bool m_Busy = false;
+    int m_Reading = 0; // a workbook of this window is being read (the event loop runs meanwhile)
     bool m_Sized = false;
     int m_WindowId;
 

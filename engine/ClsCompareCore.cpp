@@ -195,6 +195,7 @@ void ClsCompareCore::CompareSheetEntry(bool blnShowDetail)
 {
     // A Cancel of an earlier run, or a script that failed then, must not stop this one.
     ModCompare::SetCancelCompare(false);
+    ModCompare::SetCompareRunning(true);
     if (m_progressBar) {
         m_progressBar->setVisible(true);
         m_progressBar->setValue(0);
@@ -223,6 +224,8 @@ void ClsCompareCore::CompareSheetEntry(bool blnShowDetail)
             auto pair = std::make_shared<ClsComparePair>();
             try {
                 SetupPair(*pair, leftNames.at(k), rightNames.at(k));
+                // A workbook read anew for the pair (its file changed) was cancelled.
+                if (ModCompare::IsCancelCompare()) break;
                 code = pair->BeginCompare();
             } catch (const std::exception &e) {
                 // One pair failing (a renamed sheet, a failed read) must not hide the others.
@@ -247,6 +250,7 @@ void ClsCompareCore::CompareSheetEntry(bool blnShowDetail)
         }
     }
 
+    ModCompare::SetCompareRunning(false);
     setBusy(false);
     ignoringErrors([this] {
         if (m_leftObj && m_leftObj->GetExcelApp())

@@ -11,10 +11,12 @@
 #include "engine/SheetComboBox.h"
 #include "engine/SheetListView.h"
 #include "engine/SideWindowHost.h"
+#include "engine/WorkbookReadWait.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Window.h"
 #include "platform/excel/Workbook.h"
+#include "platform/excel/WorkbookPrefetch.h"
 #include "platform/excel/Workbooks.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/win/MessageBox.h"
@@ -34,6 +36,20 @@ TSingleSideConfig::~TSingleSideConfig()
 
 bool TSingleSideConfig::OpenDoc(excel::WorkbookPrefetch *prefetch)
 {
+    // The file is read on a thread of its own while the windows stay live; only the finished
+    // data becomes a workbook, here on the caller's thread.
+    excel::WorkbookPrefetch own;
+    if (ModExcel::WouldReadWorkbook(m_fileName, m_doc)) {
+        if (!prefetch || !prefetch->holds(m_fileName)) {
+            own.start(m_fileName);
+            prefetch = &own;
+        }
+        if (!WorkbookReadWait::Wait(*prefetch, m_fileName)) {
+            // Cancelled (the status line says so): what the side held is not this file.
+            CloseDoc();
+            return false;
+        }
+    }
     return ModExcel::OpenWorkbook(m_fileName, m_excelApp, m_doc, false, prefetch);
 }
 

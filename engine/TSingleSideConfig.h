@@ -71,7 +71,8 @@ public:
 
     // Builds the column maps from the lists and opens the workbook (from what the prefetch
     // read, when it holds this side's file); a bad list or a missing file is reported in a
-    // message box and gives false.
+    // message box and gives false. Every opening reads the file while the event loop runs,
+    // and gives false without a message when the user cancels the read.
     bool CheckOpt(const ClsSessionOption &options, excel::WorkbookPrefetch *prefetch = nullptr);
     // Whether opening the workbook would read its file (it exists and is not open yet).
     bool needsReading() const;
