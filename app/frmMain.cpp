@@ -602,6 +602,13 @@ void frmMain::ShowStatusText(const QString &text)
     LblStatus->setToolTip(text);
 }
 
+void frmMain::ShowForProgress()
+{
+    if (isVisible() || m_Unloaded) return;
+    restoreGeometry();
+    show();
+}
+
 bool frmMain::IsRunning(const frmSession *frm) const
 {
     return m_Busy && (!m_RunningSession || m_RunningSession == frm);

@@ -50,6 +50,9 @@ public:
     CompareProgressBar *ProgressBar1() override { return &m_ProgressBarAdapter; }
     // In the status bar, selectable so that a path can be copied; it stays until the next.
     void ShowStatusText(const QString &text) override;
+    // Shown at its stored place when it is still loading (a session it starts with reads a
+    // large workbook), rather than staying out of sight until the read has ended.
+    void ShowForProgress() override;
     // Puts the path at the front of the recent-file list.
     void AddToRecentFile(const QString &path) override;
     // A session window closed: its project-list entry goes, the recent list is saved and shown.

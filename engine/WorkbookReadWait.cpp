@@ -39,6 +39,7 @@ bool WorkbookReadWait::Wait(excel::WorkbookPrefetch &read, const QString &file)
     CompareMainWindow *window = CompareMainWindow::installed();
     CompareProgressBar *bar = window ? window->ProgressBar1() : nullptr;
     if (window) {
+        window->ShowForProgress();
         window->InCompare(true);
         window->ShowStatusText(text("Reading", "正在读取工作簿 %1 ……").arg(file));
     }

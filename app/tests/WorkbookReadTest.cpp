@@ -1,8 +1,10 @@
+#include "app/ProgramEntry.h"
 #include "app/frmSession.h"
 #include "app/tests/SessionFixture.h"
 #include "engine/ModCompare.h"
 #include "tests/support/TestFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -66,22 +68,29 @@ protected:
     QString ok() const { return folder() + "ok.xlsx"; }
 
     // From now on, Cancel is pressed and confirmed as soon as the main window shows it, which
-    // it can only do while the event loop runs during a read.
+    // it can only do while the event loop runs during a read. Whether the main window itself
+    // was on the screen then is noted.
     void cancelWhenShown()
     {
         m_pressed = false;
-        auto *timer = new QTimer(window);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, window, [this, timer] {
-            if (m_pressed || !window->CmdCancel->isVisible()) return;
+        m_timer.setInterval(10);
+        QObject::disconnect(&m_timer, nullptr, nullptr, nullptr);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            frmMain *main = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *m = qobject_cast<frmMain *>(w)) main = m;
+            if (m_pressed || !main || main->CmdCancel->isHidden()) return;
             m_pressed = true;
-            timer->stop();
+            m_mainVisible = main->isVisible();
+            m_timer.stop();
             boxes.expect(vbYes);
-            QTest::mouseClick(window->CmdCancel, Qt::LeftButton);
+            QTest::mouseClick(main->CmdCancel, Qt::LeftButton);
         });
-        timer->start();
+        m_timer.start();
     }
+    QTimer m_timer;
     bool m_pressed = false;
+    bool m_mainVisible = false;
 };
 
 // However the read of a workbook starts (a refresh of its sheet list, a session's first
@@ -160,6 +169,27 @@ TEST_F(WorkbookRead, EveryReadKeepsTheWindowsLiveAndCancelStopsIt)
         EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
         EXPECT_TRUE(frm->CmdCompare->isEnabled());
     }
+}
+
+// A program started with a project whose workbook takes long to read shows its main window,
+// with the read's progress and Cancel, instead of nothing until the read has ended.
+TEST_F(WorkbookRead, TheMainWindowShowsWhileTheProjectItStartsWithIsRead)
+{
+    const QString project = folder() + "slow.vrk";
+    ASSERT_TRUE(writeText(project, "[LEFT]\nLeftFileName=slow.xlsx\n[Right]\n"
+                                   "RightFileName=ok.xlsx\n"));
+    cancelWhenShown();
+    window = ModMain::Main(folder(), project);
+    ASSERT_TRUE(window);
+    settle();
+    ASSERT_TRUE(m_pressed) << "the read ended without the event loop running";
+    EXPECT_TRUE(m_mainVisible);
+    EXPECT_EQ(prompts(), QStringList{"正在比较，是否取消？"});
+    EXPECT_TRUE(window->LblStatus->text().startsWith("已取消读取工作簿"))
+        << window->LblStatus->text().toStdString();
+    EXPECT_FALSE(window->IsBusy());
+    ASSERT_TRUE(session(project));
+    EXPECT_TRUE(sheetNames(session(project)->ListViewLeftSheets).isEmpty());
 }
 
 } // namespace
