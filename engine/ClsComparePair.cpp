@@ -468,6 +468,31 @@ void ClsComparePair::checkKeyValues(bool left)
                  (left ? m_leftSheet : m_rightSheet)->Name(), side.KeyCol()));
 }
 
+QStringList ClsComparePair::readNotes(bool left) const
+{
+    const BookRef &book = left ? m_leftBook : m_rightBook;
+    const QString sheet = left ? m_leftSheetName : m_rightSheetName;
+    QStringList notes;
+    try {
+        if (!book || !ModExcel::IsWorkbookAlive(book)) return notes;
+        for (const excel::ReadWarning &warning : book->warnings()) {
+            // Cells beyond the grid matter only on the sheet compared; another kind of sheet
+            // is a sheet the user may have looked for.
+            if (warning.kind == excel::ReadWarning::Kind::NotReadBack) continue;
+            if (warning.kind == excel::ReadWarning::Kind::BeyondGrid &&
+                warning.subject.compare(sheet, Qt::CaseInsensitive) != 0)
+                continue;
+            notes.append(
+                QStringLiteral("注意：%1工作簿 %2：")
+                    .arg(left ? QStringLiteral("左边") : QStringLiteral("右边"), fullNameOf(book)) +
+                ModExcel::ReadWarningText(warning));
+        }
+    } catch (const std::exception &) {
+        // A workbook closed under the run has nothing more to add.
+    }
+    return notes;
+}
+
 void ClsComparePair::FindLeftSingleRows(const QList<int> &columns)
 {
     if (!m_options->ShowLeftSingleInXls() || !m_matcher) return;
@@ -501,6 +526,10 @@ void ClsComparePair::writeSummary(qint64 startTick)
     log.WriteLine(QStringLiteral("在匹配行内，存在差异的行数") + QString::number(m_diffRowCount));
     for (const QString &warning : m_keyWarnings)
         log.WriteLine(warning);
+    // What the reader said of either workbook reaches an unattended run here, beside the
+    // results it qualifies.
+    for (const QString &note : readNotes(true) + readNotes(false))
+        log.WriteLine(note);
     if (m_cancelled)
         log.WriteLine(QStringLiteral("比较已被取消：以上结果只包括取消之前比较过的行"));
 }

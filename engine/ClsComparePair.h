@@ -163,6 +163,9 @@ private:
     // the run would read as "no differences": such a side gets a warning for the summary of the
     // text report and a message.
     void checkKeyValues(bool left);
+    // The reader's warnings of one side's workbook that bear on this pair, as notes for the
+    // summary of the text report.
+    QStringList readNotes(bool left) const;
 
     // Fresh counts and results, end rows and columns; false when a worksheet is missing.
     bool resetForCompare();

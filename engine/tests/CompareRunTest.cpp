@@ -219,7 +219,9 @@ public:
                            u"不匹配的行数：%1"_s.arg(r.counts.value(0)),
                            u"匹配行数：%1"_s.arg(r.counts.value(1)),
                            u"在匹配行内，存在差异的行数%1"_s.arg(r.counts.value(2))};
-        return out + r.notes;
+        for (const QString &note : r.notes)
+            out.append(placed(note));
+        return out;
     }
 
     QString placed(const QString &text) const
@@ -261,7 +263,10 @@ public:
             QStringList notes;
             for (const QString &line : lines)
                 if (line.startsWith(u"注意："_s)) notes.append(line);
-            EXPECT_TEXTS(notes, r.notes);
+            QStringList expected;
+            for (const QString &note : r.notes)
+                expected.append(placed(note));
+            EXPECT_TEXTS(notes, expected);
         }
     }
 
@@ -411,6 +416,15 @@ QString noKeys(const char *side, const char *keys)
     return u"注意：%1工作表 Data 的关键列 %2 中没有任何值，这一边的每一行都被当作关键列为空的行"
            u"跳过了，以上结果不能说明两边相同。"_s.arg(QString::fromUtf8(side),
                                                        QString::fromLatin1(keys));
+}
+
+// The reader's warning of the sheet "Data" of ColumnsBeyondIVAreLeftOutAsTheReaderSays, and the
+// note of a side that has it.
+const QString beyondGridSentence = u"工作表“Data”有超出第 65536 行或 IV 列的单元格（最远到 AAH2）："
+                                   u"比较只包括第 1-65536 行和 A-IV 列。"_s;
+QString beyondGrid(const QString &side, const QString &file)
+{
+    return u"注意：%1工作簿 {dir}%2："_s.arg(side, file) + beyondGridSentence;
 }
 
 // The notes go to the text report and, together, into one message.
@@ -970,11 +984,43 @@ r[1][299] = 'z'
 book('L.xlsx', [('Data', l)])
 book('R.xlsx', [('Data', r)])
 )",
+     // The reader's warning never waits for an answer: the status line and the summary say it.
      .made = Text,
-     .anyBoxes = true, // the reader's warning about the columns beyond IV
      .reports = {{.counts = {0, 2, 1},
                   .endRow = 3,
-                  .table = {Col + u"C(列)"_s, u"左边row:1,匹配右边row:1: 3<->x"_s}}}},
+                  .table = {Col + u"C(列)"_s, u"左边row:1,匹配右边row:1: 3<->x"_s},
+                  .notes = {beyondGrid(u"左边"_s, u"L.xlsx"_s),
+                            beyondGrid(u"右边"_s, u"R.xlsx"_s)}}},
+     .after =
+         [](CompareRun &t, ClsCompareCore &) {
+             EXPECT_TEXTS(
+                 t.window.statusTexts,
+                 (QStringList{u"读取 %1 时："_s.arg(t.file(u"L.xlsx"_s)) + beyondGridSentence,
+                              u"读取 %1 时："_s.arg(t.file(u"R.xlsx"_s)) + beyondGridSentence}));
+         }},
+
+    // A chart sheet is not read; a run of the other sheets goes on without waiting for an
+    // answer, and the summary names the sheet left out.
+    {.name = "AChartSheetIsNamedInTheSummaryAndNeverHoldsUpTheRun",
+     .books = R"(
+from openpyxl.chart import BarChart, Reference
+def chart(wb):
+    ch = BarChart()
+    ch.add_data(Reference(wb['Data'], min_col=2, min_row=1, max_row=2))
+    wb.create_chartsheet('Chart1').add_chart(ch)
+book('L.xlsx', [('Data', [['k1', 1], ['k2', 2]])], chart)
+book('R.xlsx', [('Data', [['k1', 1], ['k2', 3]])])
+)",
+     .made = Text,
+     .reports = {{.counts = {0, 2, 1},
+                  .notes = {u"注意：左边工作簿 {dir}L.xlsx：工作表“Chart1”是图表工作表，不是普通"
+                            u"工作表，没有读入，也不能比较。"_s}}},
+     .after =
+         [](CompareRun &t, ClsCompareCore &) {
+             ASSERT_EQ(t.window.statusTexts.size(), 1);
+             EXPECT_TRUE(t.window.statusTexts[0].contains(u"“Chart1”是图表工作表"_s))
+                 << t.window.statusTexts[0].toStdString();
+         }},
 
     // Spreadsheet programs refuse "/" in sheet names, but a file can hold one: here the sheet
     // "../victim", which must not make the run delete or replace ../victim.txt beside the report

@@ -202,12 +202,11 @@ bool XlsReader::run(const QByteArray &bytes)
         if (&bound - m_boundSheets.data() == m_activeTab && bound.type == 0)
             m_out->activeSheet = int(m_out->sheets.size());
         if (bound.type != 0) {
-            const QString kind = bound.type == 2   ? QStringLiteral("chart sheet")
-                                 : bound.type == 1 ? QStringLiteral("macro sheet")
+            // The words the package format uses for the same kinds.
+            const QString kind = bound.type == 2   ? QStringLiteral("chartsheet")
+                                 : bound.type == 1 ? QStringLiteral("macrosheet")
                                                    : QStringLiteral("module");
-            m_out->warnings.push_back(
-                QStringLiteral("Sheet \"%1\" is a %2, not a worksheet; it is not shown.")
-                    .arg(bound.name, kind));
+            m_out->warnings.push_back({ReadWarning::Kind::NotAWorksheet, bound.name, kind});
             continue;
         }
         if (!readSheet(stream, bound)) return false;

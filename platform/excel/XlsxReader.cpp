@@ -434,15 +434,10 @@ bool Reader::readSheet(const QString &part, SheetData *sheet)
                     QStringLiteral("the workbook holds more than %1 cells").arg(m_limits.maxCells));
     if (parser.maxRow() > CellAddress::GridRows || parser.maxColumn() > CellAddress::GridColumns)
         m_out->warnings.push_back(
-            QStringLiteral(
-                "Sheet \"%1\" has cells beyond row %2 or column %3 (up to %4): comparisons "
-                "cover rows 1-%2 and columns A-%3 only.")
-                .arg(sheet->name)
-                .arg(CellAddress::GridRows)
-                .arg(CellAddress::columnLetters(CellAddress::GridColumns))
-                .arg(CellAddress::address(CellRect{parser.maxRow(), parser.maxColumn(),
-                                                   parser.maxRow(), parser.maxColumn()},
-                                          CellAddress::Kind::Cells, false, false)));
+            {ReadWarning::Kind::BeyondGrid, sheet->name,
+             CellAddress::address(
+                 CellRect{parser.maxRow(), parser.maxColumn(), parser.maxRow(), parser.maxColumn()},
+                 CellAddress::Kind::Cells, false, false)});
 
     PackageRelationships rels;
     if (!readRelationships(part, &rels)) return false;
@@ -557,9 +552,7 @@ bool Reader::run()
             return;
         }
         if (rel->kind != QLatin1String("worksheet")) {
-            m_out->warnings.push_back(
-                QStringLiteral("Sheet \"%1\" is a %2, not a worksheet; it is not shown.")
-                    .arg(name, rel->kind));
+            m_out->warnings.push_back({ReadWarning::Kind::NotAWorksheet, name, rel->kind});
             return;
         }
         auto sheet = std::make_unique<SheetData>();

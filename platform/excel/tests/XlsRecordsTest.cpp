@@ -162,7 +162,9 @@ std::vector<Case> cases()
              EXPECT_EQ(b.sheets[1]->visible, 0);
              EXPECT_EQ(b.sheets[2]->visible, 2);
              ASSERT_EQ(b.warnings.size(), 1u);
-             EXPECT_TRUE(b.warnings[0].contains(QStringLiteral("\"Chart\" is a chart sheet")));
+             EXPECT_EQ(b.warnings[0],
+                       (ReadWarning{ReadWarning::Kind::NotAWorksheet, QStringLiteral("Chart"),
+                                    QStringLiteral("chartsheet")}));
          }},
         {"comment text over several CONTINUE records, merges, row heights",
          {},
