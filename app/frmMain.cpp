@@ -31,6 +31,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -345,7 +346,16 @@ void frmMain::MDIForm_Load()
     } else {
         m_CmdPara.Initialize(cmd);
         if (!m_CmdPara.PrjFileName().isEmpty()) {
-            OpenProjectFile(m_CmdPara.PrjFileName());
+            const QString project = ProjectPath(m_CmdPara.PrjFileName());
+            if (QFileInfo(project).isFile()) {
+                OpenProjectFile(project);
+            } else {
+                // A name mistyped in a script would open the template, another project's
+                // settings, and " /A" would compare them and replace that project's reports.
+                ModCommon::ShowMsg(text(sectionKey("FileNotExist"), QStringLiteral("文件不存在!")) +
+                                       QStringLiteral("\r\nFilename=") + project,
+                                   win::vbCritical, kTitle);
+            }
         } else if (!m_CmdPara.LeftFileName().isEmpty() && !m_CmdPara.RightFileName().isEmpty()) {
             OpenSessionWindow(QString());
             if (frmSession *frm = ActiveSessionWindow()) {

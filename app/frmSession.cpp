@@ -15,6 +15,7 @@
 #include "engine/ClsSessionOption.h"
 #include "engine/CompareViewSeam.h"
 #include "engine/ModCompare.h"
+#include "engine/ModExcel.h"
 #include "engine/ModExcelColumnList.h"
 #include "engine/SessionSettings.h"
 #include "engine/TSingleSideConfig.h"
@@ -1310,6 +1311,12 @@ void frmSession::AutoRunWhenIdle()
         QTimer::singleShot(250, this, [this] { AutoRunWhenIdle(); });
         return;
     }
+    // A workbook that could not be read has said why; comparing would only add a vaguer
+    // message over it (no sheet to compare).
+    for (TSingleSideConfig *side : {m_LeftSide.get(), m_RightSide.get()})
+        if (side && QFileInfo(side->FileName()).isFile() &&
+            !ModExcel::IsWorkbookAlive(side->GetDoc()))
+            return;
     CmdCompare_Click();
 }
 

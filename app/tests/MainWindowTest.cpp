@@ -348,8 +348,8 @@ TEST_F(MainWindow, ACommandLinePairOpensOneUntitledSessionWithBothPaths)
     const QString left = touch("left book.xlsx");
     const QString right = touch("right.xlsx");
     // Both files are empty, no workbooks: reading their sheets fails with a message each, and
-    // the automatic comparison then finds no sheet selected.
-    for (int i = 0; i < 3; ++i)
+    // the automatic comparison does not add a vaguer one (no sheet selected) over them.
+    for (int i = 0; i < 2; ++i)
         boxes.expect(win::vbOK);
     start(left + "?" + right + " /A");
     EXPECT_EQ(sessionNames(), QStringList{"New Project 1"});
@@ -357,10 +357,9 @@ TEST_F(MainWindow, ACommandLinePairOpensOneUntitledSessionWithBothPaths)
     EXPECT_EQ(frm->TxtLeftFileName->text(), left);
     EXPECT_EQ(frm->txtRightFileName->text(), right);
     EXPECT_TRUE(window->AutoRun());
-    ASSERT_EQ(boxes.shown().size(), 3u);
+    ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(boxes.shown()[0].prompt.contains(left));
     EXPECT_TRUE(boxes.shown()[1].prompt.contains(right));
-    EXPECT_EQ(boxes.shown()[2].prompt, "请选择要比较的工作表");
 }
 
 TEST_F(MainWindow, ACommandLineProjectOpensItsSessionAndAMissingPairOpensNothing)
