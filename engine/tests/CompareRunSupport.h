@@ -55,7 +55,7 @@ public:
     CompareProgressBar *ProgressBar1() override { return this; }
     void setVisible(bool visible) override { visibleStates.push_back(visible); }
     void setValue(int percent) override;
-    void ShowStatusText(const QString &text) override { statusTexts << text; }
+    void ShowStatusText(const QString &text) override;
 
     std::vector<bool> busyStates;
     QStringList statusTexts;
