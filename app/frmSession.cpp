@@ -15,7 +15,6 @@
 #include "engine/ClsSessionOption.h"
 #include "engine/CompareViewSeam.h"
 #include "engine/ModCompare.h"
-#include "engine/ModExcel.h"
 #include "engine/ModExcelColumnList.h"
 #include "engine/SessionSettings.h"
 #include "engine/TSingleSideConfig.h"
@@ -1313,10 +1312,8 @@ void frmSession::AutoRunWhenIdle()
     }
     // A workbook that could not be read has said why; comparing would only add a vaguer
     // message over it (no sheet to compare).
-    for (TSingleSideConfig *side : {m_LeftSide.get(), m_RightSide.get()})
-        if (side && QFileInfo(side->FileName()).isFile() &&
-            !ModExcel::IsWorkbookAlive(side->GetDoc()))
-            return;
+    for (const TSingleSideConfig *side : {m_LeftSide.get(), m_RightSide.get()})
+        if (side && side->ReadFailed()) return;
     CmdCompare_Click();
 }
 

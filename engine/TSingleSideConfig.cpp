@@ -47,10 +47,12 @@ bool TSingleSideConfig::OpenDoc(excel::WorkbookPrefetch *prefetch)
         if (!WorkbookReadWait::Wait(*prefetch, m_fileName)) {
             // Cancelled (the status line says so): what the side held is not this file.
             CloseDoc();
+            m_readFailed = true;
             return false;
         }
     }
-    return ModExcel::OpenWorkbook(m_fileName, m_excelApp, m_doc, false, prefetch);
+    m_readFailed = !ModExcel::OpenWorkbook(m_fileName, m_excelApp, m_doc, false, prefetch);
+    return !m_readFailed;
 }
 
 bool TSingleSideConfig::needsReading() const
@@ -214,6 +216,7 @@ QStringList TSingleSideConfig::sheetNames()
     try {
         // Reopened so that the list shows the file as it is on disk now.
         CloseDoc();
+        m_readFailed = false;
         if (!ModFile::FileExists(m_fileName) || !OpenDoc() || !m_excelApp) return names;
         auto books = m_excelApp->Workbooks();
         if (books->Count() < 1) return names;

@@ -76,6 +76,9 @@ public:
     bool CheckOpt(const ClsSessionOption &options, excel::WorkbookPrefetch *prefetch = nullptr);
     // Whether opening the workbook would read its file (it exists and is not open yet).
     bool needsReading() const;
+    // The latest reading of the workbook's file failed, and its message named the file and why;
+    // false when the file was read, or was not there to read.
+    bool ReadFailed() const { return m_readFailed; }
     // The data columns 1..nEndCol, for "all columns"; the map is emptied first, so that a
     // narrower sheet pair does not inherit a wider one's columns.
     void InitAllDataCol(int nEndCol);
@@ -108,6 +111,7 @@ private:
 
     std::shared_ptr<excel::Application> m_excelApp;
     std::shared_ptr<excel::Workbook> m_doc;
+    bool m_readFailed = false;
     QString m_fileName;
     int m_startRow = 1;
     QString m_keyColText;
