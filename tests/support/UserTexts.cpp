@@ -35,7 +35,7 @@ const char *const Allowance[] = {
     // The script interpreter's error descriptions (VBScript's own wording, as a script's author
     // finds it in the language's reference) and its refusals of a script file.
     "err(or)?=\\d+,[^\\n]*",
-    // Texts the program was specified with in English: the report's log file that cannot be
+    // Texts the program has always shown in English: the report's log file that cannot be
     // made (engine/ClsComparePair, being reworked with the report writing), why a value of a
     // project file cannot be used (app/frmSession: "<file> [section] key=value: why") and
     // Setup's failed install action.
