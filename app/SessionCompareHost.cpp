@@ -24,6 +24,11 @@ void SessionCompareHost::ShowStatusText(const QString &text)
         qWarning().noquote() << text;
 }
 
+void SessionCompareHost::ShowForProgress()
+{
+    if (CompareMainWindow *window = CompareMainWindow::installed()) window->ShowForProgress();
+}
+
 void SessionCompareHost::ShowPairDetail(ClsCompareCore &core, std::shared_ptr<ClsComparePair> pair)
 {
     if (CompareViewSeam *view = CompareViewSeam::installed())

@@ -46,6 +46,8 @@ ClsCompareCore::ClsCompareCore(CompareHost *host)
     // A failing user script stops the comparison through the comparison's own cancel flag.
     ClsScript::setCancelFlag(&ModCompare::IsCancelCompare, &ModCompare::SetCancelCompare);
     if (m_host) m_progressBar = m_host->ProgressBar1();
+    m_leftObj->SetCompareHost(m_host);
+    m_rightObj->SetCompareHost(m_host);
 }
 
 ClsCompareCore::~ClsCompareCore()

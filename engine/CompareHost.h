@@ -21,6 +21,12 @@ public:
     // Null when there is none; asked once, when the core is made.
     virtual CompareProgressBar *ProgressBar1() = 0;
     virtual void ShowStatusText(const QString &text) = 0;
+    // A long task shows its progress: a main window not shown yet (a workbook read while it
+    // loads the sessions it starts with) shows itself, so that the progress and Cancel are seen.
+    virtual void ShowForProgress() {}
+    // What a long workbook read shows its busy state, progress and status line on; none (the
+    // default): the read is waited for quietly, as a program without a main window does.
+    virtual CompareHost *ReadHost() { return nullptr; }
     // Shows the pair side by side, modally: returns when the view has closed. Without a view
     // the pair is compared and nothing is shown.
     virtual void ShowPairDetail(ClsCompareCore &core, std::shared_ptr<ClsComparePair> pair) = 0;

@@ -3,7 +3,6 @@
 #include "core/ClsLanguage.h"
 #include "core/ModCommon.h"
 #include "core/ModFile.h"
-#include "engine/CompareMainWindow.h"
 #include "platform/excel/CellAddress.h"
 #include "platform/excel/Sheets.h"
 #include "platform/excel/WorkbookFile.h"
@@ -11,6 +10,7 @@
 #include "platform/text/BasicError.h"
 #include "platform/win/MessageBox.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -75,22 +75,24 @@ bool OpenWorkbook(const QString &file, AppRef &app, BookRef &book, bool readOnly
         book = nullptr;
         if (!ModFile::FileExists(file)) return true;
         book = app->Workbooks()->Open(file, readOnly, prefetch);
-        const QStringList warnings = ReadWarningTexts(book);
-        if (!warnings.isEmpty()) {
-            ClsLanguage language;
-            CompareMainWindow::Tell(language
-                                        .ReadString(QStringLiteral("ModExcel"),
-                                                    QStringLiteral("ReadWarningsOf"),
-                                                    QStringLiteral("读取 %1 时："))
-                                        .arg(file) +
-                                    warnings.join(QLatin1Char(' ')));
-        }
         return true;
     } catch (const std::exception &e) {
         failure = BasicError::describe(e);
     }
     ModCommon::ShowMsg(OpenFailureText(file, failure), win::vbCritical, kOpenTitle);
     return false;
+}
+
+QString ReadWarningLine(const QString &file, const BookRef &book)
+{
+    const QStringList warnings = ReadWarningTexts(book);
+    if (warnings.isEmpty()) return QString();
+    ClsLanguage language;
+    return language
+               .ReadString(QStringLiteral("ModExcel"), QStringLiteral("ReadWarningsOf"),
+                           QStringLiteral("读取 %1 时："))
+               .arg(file) +
+           warnings.join(QLatin1Char(' '));
 }
 
 QString OpenFailureText(const QString &file, const QString &failure)

@@ -51,6 +51,8 @@ QString ReadWarningText(const excel::ReadWarning &warning);
 // The warnings of a workbook's reading in the program's language, one sentence each; none for
 // a workbook that is closed or gone.
 QStringList ReadWarningTexts(const BookRef &book);
+// The status line for them: "读取 <file> 时：" and the sentences; empty without warnings.
+QString ReadWarningLine(const QString &file, const BookRef &book);
 // The worksheet of that name; else Sheet1, Sheet2 or Sheet3 renamed to it; else a new sheet,
 // placed last and named.
 SheetRef GetOrAddSheet(const BookRef &book, const QString &name);

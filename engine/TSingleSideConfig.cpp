@@ -5,6 +5,7 @@
 #include "core/ModStl.h"
 #include "core/ProcessGlobals.h"
 #include "engine/ClsSessionOption.h"
+#include "engine/CompareHost.h"
 #include "engine/ModCompare.h"
 #include "engine/ModControlExcel.h"
 #include "engine/ModExcel.h"
@@ -21,6 +22,7 @@
 #include "platform/excel/Worksheet.h"
 #include "platform/win/MessageBox.h"
 
+#include <QDebug>
 #include <algorithm>
 #include <exception>
 
@@ -39,12 +41,14 @@ bool TSingleSideConfig::OpenDoc(excel::WorkbookPrefetch *prefetch)
     // The file is read on a thread of its own while the windows stay live; only the finished
     // data becomes a workbook, here on the caller's thread.
     excel::WorkbookPrefetch own;
-    if (ModExcel::WouldReadWorkbook(m_fileName, m_doc)) {
+    const bool reads = ModExcel::WouldReadWorkbook(m_fileName, m_doc);
+    if (reads) {
         if (!prefetch || !prefetch->holds(m_fileName)) {
             own.start(m_fileName);
             prefetch = &own;
         }
-        if (!WorkbookReadWait::Wait(*prefetch, m_fileName)) {
+        if (!WorkbookReadWait::Wait(*prefetch, m_fileName,
+                                    m_compareHost ? m_compareHost->ReadHost() : nullptr)) {
             // Cancelled (the status line says so): what the side held is not this file.
             CloseDoc();
             m_readFailed = true;
@@ -52,7 +56,20 @@ bool TSingleSideConfig::OpenDoc(excel::WorkbookPrefetch *prefetch)
         }
     }
     m_readFailed = !ModExcel::OpenWorkbook(m_fileName, m_excelApp, m_doc, false, prefetch);
+    // Said once per reading, not each time the open workbook is asked for.
+    if (!m_readFailed && reads) tellReadWarnings();
     return !m_readFailed;
+}
+
+void TSingleSideConfig::tellReadWarnings()
+{
+    // What the reader left out must not hold up an unattended run: a status line, not a box.
+    const QString text = ModExcel::ReadWarningLine(m_fileName, m_doc);
+    if (text.isEmpty()) return;
+    if (m_compareHost)
+        m_compareHost->ShowStatusText(text);
+    else
+        qWarning().noquote() << text;
 }
 
 bool TSingleSideConfig::needsReading() const

@@ -9,6 +9,7 @@
 class ClsSessionOption;
 class SheetComboBox;
 class SheetListView;
+class CompareHost;
 class SideWindowHost;
 
 namespace excel {
@@ -38,6 +39,8 @@ public:
     // What puts the side's window into its host window and gives it back: the difference view
     // hands over its own before Initialize. Kept until Restore.
     void SetWindowHost(SideWindowHost *host) { m_windowHost = host; }
+    // What a long read and the reader's warnings report to (the core's host); none: the log.
+    void SetCompareHost(CompareHost *host) { m_compareHost = host; }
     // Shows or hides the application; shown with a host, its main window loses its caption
     // and becomes a child of the host. Errors are ignored.
     void ShowWnd(bool blnShow);
@@ -106,6 +109,7 @@ public:
     bool IsHasMerge(const std::shared_ptr<excel::Worksheet> &sheet) const;
 
 private:
+    void tellReadWarnings();
     bool OpenDoc(excel::WorkbookPrefetch *prefetch = nullptr);
     QStringList sheetNames();
 
@@ -122,4 +126,5 @@ private:
     int m_hPrevParentWnd = 0; // the main window's parent before hosting
     int m_hHostWnd = 0;
     SideWindowHost *m_windowHost = nullptr;
+    CompareHost *m_compareHost = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "engine/WorkbookReadWait.h"
 
 #include "core/ClsLanguage.h"
-#include "engine/CompareMainWindow.h"
+#include "engine/CompareHost.h"
 #include "engine/CompareProgressBar.h"
 #include "engine/ModCompare.h"
 #include "platform/excel/WorkbookPrefetch.h"
@@ -24,7 +24,7 @@ QString text(const char *key, const char *defaultText)
 
 } // namespace
 
-bool WorkbookReadWait::Wait(excel::WorkbookPrefetch &read, const QString &file)
+bool WorkbookReadWait::Wait(excel::WorkbookPrefetch &read, const QString &file, CompareHost *host)
 {
     // Without an event loop to keep alive (a program without windows, another thread) the read
     // is simply waited for by whoever takes it.
@@ -36,7 +36,7 @@ bool WorkbookReadWait::Wait(excel::WorkbookPrefetch &read, const QString &file)
     if (!inRun) ModCompare::SetCancelCompare(false);
     if (read.finished(QuietMs)) return true;
 
-    CompareMainWindow *window = CompareMainWindow::installed();
+    CompareHost *window = host;
     CompareProgressBar *bar = window ? window->ProgressBar1() : nullptr;
     if (window) {
         window->ShowForProgress();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class CompareHost;
+
 namespace excel {
 class WorkbookPrefetch;
 }
@@ -15,7 +17,8 @@ class WorkbookReadWait
 public:
     // False when the user cancelled the read: it was stopped and the status line says so.
     // True when it ended by itself, with or without a result (take it from the read).
-    static bool Wait(excel::WorkbookPrefetch &read, const QString &file);
+    // `host` shows the busy state, progress and status line; none: the read is waited for quietly.
+    static bool Wait(excel::WorkbookPrefetch &read, const QString &file, CompareHost *host);
     // How long a read may take before the wait shows itself, in milliseconds.
     static constexpr int QuietMs = 150;
 };

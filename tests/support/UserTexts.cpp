@@ -14,13 +14,6 @@ Language s_language = Language::Chinese;
 // matches may hold English. Remove an entry as soon as its text comes from a language file;
 // never add one without its origin beside it.
 const char *const Allowance[] = {
-    // --- Translated on other branches: remove after merging them. ---
-    // Setup's message on a damaged rules file (SetupSrc, TSetupRule::RulesProblem).
-    "The rules file[^\\n]*",
-    // The difference view's save failure: the reason after "Filename=<file>" is the
-    // component's own (diffview/ViewSideSaver).
-    "保存文件失败[^\\n]*\\r?\\nFilename=[^\\n]*\\n[^\\n]*",
-
     // --- Not translated yet. ---
     // Reasons of the spreadsheet component, the file system and the module loader, appended
     // after a message in the user's language ("详细信息：", a failed save or copy, a failed
@@ -28,7 +21,8 @@ const char *const Allowance[] = {
     "详细信息：[^\\n]*",
     "Cannot save [^\\n]*",
     "[^\\n]*the file is read-only[^\\n]*",
-    "[^\\n]*(No such file or directory|is no regular file)[^\\n]*",
+    "[^\\n]*(No such file or directory|is no regular file|No space left on device|File too "
+    "large|a folder has that name)[^\\n]*",
     "The compared workbook is no longer available[^\\n]*",
     "[^\\n]*(cannot open shared object file|GetProcAddress \\w+ failed|no pairing library)"
     "[^\\n]*",
