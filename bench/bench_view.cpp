@@ -197,7 +197,7 @@ int main(int argc, char **argv)
         openMs = double(clock.nsecsElapsed()) / 1e6;
         rowsToVisit = view.diffUBound() + 1;
 
-        QToolButton *next = view.ToolbarButtons.at(0);
+        QToolButton *next = view.findChild<QToolButton *>(QStringLiteral("Toolbar1Button1"));
         for (int i = 0; i < kSteps && i < rowsToVisit - 1; ++i) {
             QElapsedTimer t;
             t.start();

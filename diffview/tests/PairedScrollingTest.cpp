@@ -68,7 +68,7 @@ book("R.xlsx", rows)
     run([&](frmLeftRight &view) {
         EXPECT_NE(win::FindWindow(QString(), QStringLiteral("Qx_SpyHookWindow")), 0);
         for (bool left : {true, false}) {
-            view.txtNoMoreDiff->show();
+            control<QLineEdit>(&view, "txtNoMoreDiff")->show();
             view.NeedNotReDraw();
             QScrollBar *bar = grid(view, left)->verticalBar();
             const int before = scrollRow(left);
@@ -78,10 +78,10 @@ book("R.xlsx", rows)
                 settle();
             EXPECT_GT(scrollRow(left), before);
             EXPECT_EQ(scrollRow(!left), scrollRow(left)) << (left ? "left" : "right");
-            EXPECT_FALSE(view.txtNoMoreDiff->isVisible()) << "a scroll hides the line";
+            EXPECT_FALSE(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible()) << "a scroll hides the line";
             EXPECT_TRUE(view.redrawPending()) << "the marks follow";
         }
-        QTest::mouseClick(view.CmdQuit, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&view, "CmdQuit"), Qt::LeftButton);
     });
     EXPECT_EQ(win::FindWindow(QString(), QStringLiteral("Qx_SpyHookWindow")), 0)
         << "the linkage ended with the view";
@@ -135,7 +135,7 @@ book("R.xlsx", rows)
                 EXPECT_EQ(scrollColumn(!left), column);
             }
         }
-        QTest::mouseClick(view.CmdQuit, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&view, "CmdQuit"), Qt::LeftButton);
     });
     EXPECT_TRUE(boxes.shown().empty());
 }

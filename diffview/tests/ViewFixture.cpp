@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 
 FakeHooks::Manager::~Manager()
@@ -210,4 +211,10 @@ void ViewFixture::settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QToolButton *toolbarButton(const frmLeftRight &view, int number)
+{
+    const QByteArray name = "Toolbar1Button" + QByteArray::number(number);
+    return control<QToolButton>(&view, name.constData());
 }

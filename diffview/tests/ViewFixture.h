@@ -8,6 +8,7 @@
 #include "engine/CompareHost.h"
 #include "engine/CompareProgressBar.h"
 #include "engine/CompareViewSeam.h"
+#include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMessageBox.h"
 
@@ -20,11 +21,15 @@
 #include <memory>
 #include <vector>
 
+class QToolButton;
 class QWidget;
 
 namespace excel {
 class SheetGridWindow;
 }
+
+// The view's toolbar button 1 to 4 (next, previous, copy to the right, copy to the left).
+QToolButton *toolbarButton(const frmLeftRight &view, int number);
 
 // Failures print texts as texts.
 inline void PrintTo(const QString &text, std::ostream *os)
