@@ -1,8 +1,10 @@
 #include "diffview/ViewSide.h"
 
 #include "core/ModFile.h"
+#include "diffview/ModControlExcelWindows.h"
 #include "diffview/ViewSideSaver.h"
 #include "engine/ClsComparePair.h"
+#include "engine/ModExcel.h"
 #include "engine/TSingleSideConfig.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Range.h"
@@ -97,6 +99,12 @@ void ViewSide::host(SideWindowHost &windowHost, int frame)
 {
     m_Config->SetWindowHost(&windowHost);
     m_Config->Initialize(frame, m_Sheet->Name());
+}
+
+void ViewSide::fixWindow()
+{
+    ModControlExcel::SetWindowSizable(m_App->Hwnd(), false);
+    ModExcel::CloseCommandBars(m_App->Hwnd());
 }
 
 void ViewSide::fitFrame()

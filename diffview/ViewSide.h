@@ -50,6 +50,8 @@ public:
     // Hosts the side's window in the frame through the view's host, with the pair's sheet
     // shown alone.
     void host(SideWindowHost &windowHost, int frame);
+    // The hosted window can no longer be sized by the user and has no command bars.
+    void fixWindow();
     // The side's window fits its frame again; errors leave it as it was.
     void fitFrame();
     void zoom(int percent);

@@ -2,15 +2,15 @@
 
 #include "core/ModCommon.h"
 #include "core/Twips.h"
-#include "diffview/ModControlExcelWindows.h"
 #include "diffview/SessionOptionDialogSeam.h"
 #include "diffview/ViewAligner.h"
 #include "diffview/ViewDiffMarks.h"
 #include "diffview/ViewResultLine.h"
+#include "diffview/ViewSavePrompt.h"
 #include "diffview/ViewSideSaver.h"
 #include "diffview/ViewSideWindowHost.h"
+#include "diffview/ViewToolbar.h"
 #include "diffview/ViewZoomBox.h"
-#include "diffview/frmPromptSave.h"
 #include "engine/ClsCompareCore.h"
 #include "engine/ClsComparePair.h"
 #include "engine/ClsSessionOption.h"
@@ -19,15 +19,12 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Window.h"
-#include "platform/excel/Workbook.h"
-#include "platform/excel/Worksheet.h"
 #include "platform/text/BasicError.h"
 #include "platform/text/BasicText.h"
 #include "platform/win/FormTemplate.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Windows.h"
 #include "ui/ClsSplitWnd.h"
-#include "ui/ModalDialog.h"
 #include "ui/TwipsGeometry.h"
 
 #include <QCloseEvent>
@@ -39,7 +36,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 #include <exception>
 
 namespace tg = TwipsGeometry;
@@ -50,12 +46,9 @@ const QString kSection = QStringLiteral("frmLeftRight");
 const QString kTitle = QStringLiteral("Quorva");
 
 // Design-time sizes, twips.
-constexpr int kToolbarHeight = 450;
-constexpr int kButtonWidth = 420;
 constexpr int kPaneHeight = 300;
 constexpr int kSaveButtonWidth = 450;
 constexpr int kSaveButtonHeight = 285;
-constexpr int kGap = 100;
 
 int rounded(double value)
 {
@@ -84,11 +77,19 @@ frmLeftRight::frmLeftRight(QWidget *owner)
     setWindowTitle(QStringLiteral("详细比较"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     createControls();
+    m_Toolbar = std::make_unique<ViewToolbar>(
+        ViewToolbar::Controls{Toolbar1, ToolbarButtons, txtNoMoreDiff, CboSize, CmdCompareAgain,
+                              CmdQuit, CmdAdvanceOption, txtResult});
+    m_SavePrompt = std::make_unique<ViewSavePrompt>(this, m_Left, m_Right, [self](Side s) {
+        return self ? self->saveSide(s) : int(ViewSideSaver::NotSaved);
+    });
     m_ResultLine = std::make_unique<ViewResultLine>(txtResult, txtNoMoreDiff, texts);
     m_ZoomBox = std::make_unique<ViewZoomBox>(CboSize, texts, this);
     styleControls();
     connectControls();
-    placeToolbar();
+    m_Toolbar->place();
+    tg::move(LeftPane, 0, ViewToolbar::kHeight, 6000, kPaneHeight);
+    tg::move(RightPane, 6000, ViewToolbar::kHeight, 6000, kPaneHeight);
     resize(Twips::toPixels(15000), Twips::toPixels(9000));
 }
 
@@ -132,24 +133,7 @@ void frmLeftRight::createControls()
 
 void frmLeftRight::styleControls()
 {
-    const struct
-    {
-        const char *key;
-        QStyle::StandardPixmap picture;
-        const char *tip;
-    } buttons[] = {{"DOWN_ARROW", QStyle::SP_ArrowDown, "下一个差异"},
-                   {"UP_ARROW", QStyle::SP_ArrowUp, "上一个差异"},
-                   {"RIGHT_ARROW", QStyle::SP_ArrowRight, "复制到右边"},
-                   {"LEFT_ARROW", QStyle::SP_ArrowLeft, "复制到左边"}};
-    for (int i = 0; i < 4; ++i) {
-        QToolButton *b = ToolbarButtons[i];
-        b->setProperty("Key", QString::fromLatin1(buttons[i].key));
-        b->setIcon(style()->standardIcon(buttons[i].picture));
-        b->setToolTip(QString::fromUtf8(buttons[i].tip));
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    CmdCompareAgain->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_Toolbar->dress(style());
     m_ResultLine->style();
     for (QLineEdit *name : {TxtLeftFileName, txtRightFileName})
         name->setReadOnly(true);
@@ -185,62 +169,12 @@ void frmLeftRight::connectControls()
     });
 }
 
-void frmLeftRight::placeToolbar()
-{
-    // Design-time places in the toolbar row; the widths grow to what the captions need.
-    int left = 0;
-    for (int i = 0; i < ToolbarButtons.size(); ++i) {
-        tg::move(ToolbarButtons[i], left, 0, kButtonWidth, kButtonWidth);
-        if (i < 2) left += kButtonWidth;
-    }
-    const auto atLeast = [](QWidget *w, int twips) {
-        return std::max(twips, Twips::fromPixels(w->sizeHint().width()));
-    };
-    tg::move(txtNoMoreDiff, left + kGap, 20, atLeast(txtNoMoreDiff, 1900), 400);
-    left = tg::left(txtNoMoreDiff) + tg::width(txtNoMoreDiff) + kGap;
-    tg::move(CboSize, left, 0, atLeast(CboSize, 1100), 400);
-    left += tg::width(CboSize) + kGap;
-    tg::move(CmdCompareAgain, left, 0, atLeast(CmdCompareAgain, 500), 400);
-    left += tg::width(CmdCompareAgain) + kGap;
-    tg::move(CmdQuit, left, 0, atLeast(CmdQuit, 900), 400);
-    left += tg::width(CmdQuit) + kGap;
-    tg::move(CmdAdvanceOption, left, 0, atLeast(CmdAdvanceOption, 1200), 400);
-    left += tg::width(CmdAdvanceOption) + kGap;
-    tg::move(txtResult, left, 20, 2600, 400);
-    tg::move(Toolbar1, 0, 0, 12000, kToolbarHeight);
-    tg::move(LeftPane, 0, kToolbarHeight, 6000, kPaneHeight);
-    tg::move(RightPane, 6000, kToolbarHeight, 6000, kPaneHeight);
-}
-
 frmLeftRight::~frmLeftRight()
 {
     // A view deleted without closing (the program ends) still gives the windows back.
     if (!m_Unloaded && m_Loaded) Form_Unload();
     m_Left.unbindSheet();
     m_Right.unbindSheet();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Public members
-
-void frmLeftRight::NeedReDraw()
-{
-    m_ReDraw = true;
-}
-
-void frmLeftRight::NeedNotReDraw()
-{
-    m_ReDraw = false;
-}
-
-void frmLeftRight::SetOpt(ClsCompareCore *core)
-{
-    m_Core = core;
-}
-
-void frmLeftRight::SetPair(std::shared_ptr<ClsComparePair> pair)
-{
-    m_Pair = std::move(pair);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,12 +241,6 @@ void frmLeftRight::Form_Activate()
     drawMarksSoon();
 }
 
-void frmLeftRight::fitFrames()
-{
-    m_Left.fitFrame();
-    m_Right.fitFrame();
-}
-
 void frmLeftRight::drawMarksSoon()
 {
     // The alignment's rows and the windows' new sizes repaint the sheets from the event loop,
@@ -346,8 +274,7 @@ void frmLeftRight::Form_Resize()
     const int half = rounded(tg::formWidth(this) / 2.0);
     const int scaleWidth = tg::width(this);
     const int scaleHeight = tg::height(this);
-    // The toolbar is aligned to the top: it spans the window.
-    tg::move(Toolbar1, 0, 0, scaleWidth, kToolbarHeight);
+    m_Toolbar->fit(scaleWidth);
     tg::move(LeftPane, 0, tg::top(Toolbar1) + tg::height(Toolbar1), half, kPaneHeight);
     tg::move(RightPane, tg::left(LeftPane) + tg::width(LeftPane), tg::top(LeftPane), half,
              tg::height(LeftPane));
@@ -362,16 +289,6 @@ void frmLeftRight::Form_Resize()
     tg::move(frameLeft, 0, paneTop, half, paneHeight);
     tg::move(frameRight, tg::left(frameLeft) + tg::width(frameLeft), tg::top(frameLeft),
              tg::width(frameLeft) - 100, tg::height(frameLeft));
-    tg::move(CmdQuit, tg::left(CmdQuit), 0, tg::width(CmdQuit), 400);
-    tg::move(CmdAdvanceOption, tg::left(CmdQuit) + tg::width(CmdQuit) + kGap, tg::top(CmdQuit),
-             tg::width(CmdAdvanceOption), tg::height(CmdQuit));
-    tg::move(txtResult, tg::left(CmdAdvanceOption) + tg::width(CmdAdvanceOption) + kGap,
-             tg::top(CmdQuit) + 20, tg::width(txtResult), tg::height(CmdQuit));
-    if (ToolbarButtons.size() > 1) {
-        QToolButton *second = ToolbarButtons.at(1);
-        tg::move(txtNoMoreDiff, tg::left(second) + tg::width(second) + kGap, tg::top(CmdQuit) + 20,
-                 tg::width(txtNoMoreDiff), tg::height(CmdQuit));
-    }
     if (m_SplitWnd) {
         m_SplitWnd->setTop(paneTop);
         m_SplitWnd->setWidth(scaleWidth);
@@ -422,7 +339,7 @@ bool frmLeftRight::Form_QueryUnload()
         m_CompareAgain.closeWhenDone();
         return false;
     }
-    if (m_Prompting) return false;
+    if (m_SavePrompt->open()) return false;
     if (m_Closing) return true;
     if (saved(Side::Left) && saved(Side::Right)) return true;
     PromptSaveChanges([this](int r) {
@@ -470,13 +387,10 @@ bool frmLeftRight::EmbedExcelWindows()
         m_Core->ShowWnd(true);
         m_Left.takeApp();
         m_Right.takeApp();
-        const ViewSide::AppRef leftApp = m_Left.app(), rightApp = m_Right.app();
-        if (!leftApp || !rightApp) throw BasicError(91);
-        ModControlExcel::SetWindowSizable(leftApp->Hwnd(), false);
-        ModControlExcel::SetWindowSizable(rightApp->Hwnd(), false);
+        if (!m_Left.app() || !m_Right.app()) throw BasicError(91);
         InitToolbar();
-        ModExcel::CloseCommandBars(leftApp->Hwnd());
-        ModExcel::CloseCommandBars(rightApp->Hwnd());
+        m_Left.fixWindow();
+        m_Right.fixWindow();
     } catch (const std::exception &e) {
         ModCommon::ShowMsg(BasicError::numbered(e), win::vbCritical, kTitle);
         close();
@@ -488,28 +402,13 @@ bool frmLeftRight::EmbedExcelWindows()
     return true;
 }
 
-void frmLeftRight::BindSheetEvents()
-{
-    m_Left.bindSheet(*m_Pair);
-    m_Right.bindSheet(*m_Pair);
-}
-
-void frmLeftRight::StartScrollSync()
-{
-    m_Link.link(m_Left.app(), m_Right.app());
-}
-
 void frmLeftRight::InitToolbar()
 {
-    for (int i = 0; i < ToolbarButtons.size(); ++i)
-        ToolbarButtons.at(i)->setVisible(i < 2);
-    CmdCompareAgain->setToolTip(QStringLiteral("再次比较"));
+    m_Toolbar->init();
     showFileName(Side::Left);
     showFileName(Side::Right);
     m_ZoomBox->fill();
     m_Zoom = 100;
-    tg::move(CboSize, tg::left(CboSize), 0);
-    tg::move(CmdCompareAgain, tg::left(CmdCompareAgain), 0);
 }
 
 void frmLeftRight::showFileName(Side s)
@@ -622,26 +521,13 @@ void frmLeftRight::CopyDiffRowToOtherSide(int direction)
 // ---------------------------------------------------------------------------------------------
 // Marks
 
-bool frmLeftRight::visibleRows(int *first, int *count) const
-{
-    if (!m_Left.app()) return false;
-    try {
-        const excel::Range visible = m_Left.app()->ActiveWindow()->VisibleRange();
-        *first = visible.Row();
-        *count = visible.Rows().Count();
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
 void frmLeftRight::DrawDiffMarks()
 {
     if (!m_ReDraw || !m_Pair || !m_Pair->GetTxtRecorder()) return;
     // A drawing that yields lets the timer and the commands run: they never draw over it.
     if (m_Marks->drawing() || !idle()) return;
     int first = 0, count = 0;
-    if (!m_Option || !visibleRows(&first, &count)) {
+    if (!m_Option || !ViewDiffMarks::visibleRows(m_Left.app(), &first, &count)) {
         NeedNotReDraw();
         return;
     }
@@ -724,35 +610,7 @@ int frmLeftRight::saveSide(Side s)
 
 void frmLeftRight::PromptSaveChanges(std::function<void(int)> then)
 {
-    m_Prompting = true;
-    auto *prompt = new frmPromptSave(this);
-    prompt->InitDirty(!saved(Side::Left), !saved(Side::Right));
-    // The prompt is this view's child: its answer never reaches a view that is gone.
-    const QPointer<frmLeftRight> self(this);
-    ModalDialog::show(prompt, [self, prompt, then](int) {
-        if (!self) return;
-        self->m_Prompting = false;
-        int r = 0;
-        switch (prompt->Selected()) {
-        case frmPromptSave::SaveTicked:
-            r = 2;
-            if (prompt->SaveLeft()) r = self->SaveLeftSide();
-            if (prompt->SaveRight() && r != 0) r = self->SaveRightSide();
-            break;
-        case frmPromptSave::DontSave:
-            r = 1;
-            break;
-        default:
-            r = 0;
-            break;
-        }
-        // Answered: the sides not saved are closed without saving and without a question.
-        if (r != 0) {
-            self->m_Left.silenceAlerts();
-            self->m_Right.silenceAlerts();
-        }
-        if (then) then(r);
-    });
+    m_SavePrompt->ask(std::move(then));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -760,7 +618,7 @@ void frmLeftRight::PromptSaveChanges(std::function<void(int)> then)
 
 void frmLeftRight::CmdCompareAgain_Click()
 {
-    if (comparing() || m_Prompting || m_Unloaded || !m_Activated) return;
+    if (comparing() || m_SavePrompt->open() || m_Unloaded || !m_Activated) return;
     if (m_Marks->drawing()) {
         m_Marks->stop();
         m_Marks->afterDrawing([this] { CmdCompareAgain_Click(); });
@@ -803,11 +661,9 @@ void frmLeftRight::compareAgain()
 
 void frmLeftRight::setBusy(bool busy)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{CboSize, CmdCompareAgain, CmdAdvanceOption,
-                                                       LeftPane, RightPane, frameLeft, frameRight})
+    m_Toolbar->setBusy(busy);
+    for (QWidget *w : std::initializer_list<QWidget *>{LeftPane, RightPane, frameLeft, frameRight})
         w->setEnabled(!busy);
-    for (QToolButton *b : ToolbarButtons)
-        b->setEnabled(!busy);
 }
 
 void frmLeftRight::CmdAdvanceOption_Click()
@@ -820,14 +676,6 @@ void frmLeftRight::CmdAdvanceOption_Click()
     dialog->show(m_Option.get(), this, [self](bool) {
         if (self) self->NeedReDraw();
     });
-}
-
-// ---------------------------------------------------------------------------------------------
-// Helpers
-
-bool frmLeftRight::saved(Side s) const
-{
-    return side(s).saved();
 }
 
 QString frmLeftRight::text(const QString &key, const QString &defaultText)

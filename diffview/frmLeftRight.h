@@ -28,7 +28,9 @@ class QToolButton;
 class ViewAligner;
 class ViewDiffMarks;
 class ViewResultLine;
+class ViewSavePrompt;
 class ViewSideSaver;
+class ViewToolbar;
 class ViewZoomBox;
 
 namespace excel {
@@ -58,11 +60,11 @@ public:
     explicit frmLeftRight(QWidget *owner = nullptr);
     ~frmLeftRight() override;
 
-    void NeedReDraw();
-    void NeedNotReDraw();
+    void NeedReDraw() { m_ReDraw = true; }
+    void NeedNotReDraw() { m_ReDraw = false; }
     // Both must come before the view is shown.
-    void SetOpt(ClsCompareCore *core);
-    void SetPair(std::shared_ptr<ClsComparePair> pair);
+    void SetOpt(ClsCompareCore *core) { m_Core = core; }
+    void SetPair(std::shared_ptr<ClsComparePair> pair) { m_Pair = std::move(pair); }
 
     // --- event handlers, public so that the core and tests reach them as the window does ---
     // The first activation hosts both windows, lines the rows up and goes to the first
@@ -113,7 +115,6 @@ private:
     void createControls();
     void styleControls();
     void connectControls();
-    void placeToolbar();
 
     void Form_Load();
     // True lets the view close; false keeps it open (a question is under way or was refused).
@@ -121,8 +122,12 @@ private:
     void Form_Unload();
 
     bool EmbedExcelWindows();
-    void BindSheetEvents();
-    void StartScrollSync();
+    void BindSheetEvents()
+    {
+        m_Left.bindSheet(*m_Pair);
+        m_Right.bindSheet(*m_Pair);
+    }
+    void StartScrollSync() { m_Link.link(m_Left.app(), m_Right.app()); }
     void InitToolbar();
     void UpdateSaveButtons();
     // The file-name strip of a side names the workbook its application shows.
@@ -145,7 +150,11 @@ private:
     void PromptSaveChanges(std::function<void(int)> then);
     void compareAgain();
     // The sides' windows fit their frames again.
-    void fitFrames();
+    void fitFrames()
+    {
+        m_Left.fitFrame();
+        m_Right.fitFrame();
+    }
 
     // Sheet events.
     void sheetChanged(Side side, const excel::Range &target);
@@ -156,13 +165,10 @@ private:
     // A command arriving while Compare again compares, or after the view closed, waits or goes.
     bool idle() const;
 
-    // The visible rows of the left window: first row and count.
-    bool visibleRows(int *first, int *count) const;
-
     ViewSide &side(Side s) { return isLeft(s) ? m_Left : m_Right; }
     const ViewSide &side(Side s) const { return isLeft(s) ? m_Left : m_Right; }
     QPushButton *saveButton(Side s) const { return isLeft(s) ? CmdLeftSave : CmdRightSave; }
-    bool saved(Side s) const;
+    bool saved(Side s) const { return side(s).saved(); }
     QString text(const QString &key, const QString &defaultText);
 
     // Controls (their object names are the language file's keys).
@@ -194,6 +200,8 @@ private:
     ViewSide m_Right{Side::Right};
     ViewScrollLink m_Link;
     ViewCompareAgain m_CompareAgain{m_Left, m_Right, m_Link};
+    std::unique_ptr<ViewToolbar> m_Toolbar;
+    std::unique_ptr<ViewSavePrompt> m_SavePrompt;
     std::unique_ptr<ViewResultLine> m_ResultLine;
     std::unique_ptr<ViewZoomBox> m_ZoomBox;
     std::unique_ptr<ClsSplitWnd> m_SplitWnd;
@@ -209,6 +217,6 @@ private:
     bool m_Loaded = false;
     bool m_Activated = false;
     bool m_Unloaded = false;
-    bool m_Closing = false;       // the close question was answered: close without asking
-    bool m_Prompting = false;     // the save prompt is open
+    bool m_Closing = false;   // the close question was answered: close without asking
+    bool m_Prompting = false; // the save prompt is open
 };

@@ -144,10 +144,13 @@ TEST_F(LeftRightView, HostsBothWindowsAndGivesThemBackBeforeTheLinkageEnds)
         EXPECT_TRUE(bookOf(false)->Saved());
         EXPECT_EQ(control<QLineEdit>(&view, "TxtLeftFileName")->text(), QStringLiteral("L.xlsx"));
         EXPECT_EQ(control<QLineEdit>(&view, "txtRightFileName")->text(), QStringLiteral("R.xlsx"));
-        EXPECT_TRUE(control<QLineEdit>(&view, "txtResult")->text().startsWith(QString::fromUtf8("差异行数：")));
+        EXPECT_TRUE(control<QLineEdit>(&view, "txtResult")
+                        ->text()
+                        .startsWith(QString::fromUtf8("差异行数：")));
         EXPECT_FALSE(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible());
         EXPECT_EQ(view.windowTitle(), QString::fromUtf8("详细比较"));
-        EXPECT_EQ(control<QPushButton>(&view, "CmdCompareAgain")->toolTip(), QString::fromUtf8("再次比较"));
+        EXPECT_EQ(control<QPushButton>(&view, "CmdCompareAgain")->toolTip(),
+                  QString::fromUtf8("再次比较"));
         EXPECT_TRUE(toolbarButton(view, 1)->isVisible());
         EXPECT_TRUE(toolbarButton(view, 2)->isVisible());
         EXPECT_FALSE(toolbarButton(view, 3)->isVisible());
@@ -167,8 +170,8 @@ TEST_F(LeftRightView, HostsBothWindowsAndGivesThemBackBeforeTheLinkageEnds)
 
         hooks.onRelease = [&] {
             restoredFirst = GetParent(leftMain) != hwndOf(control<QFrame>(&view, "frameLeft")) &&
-                            GetParent(rightMain) != hwndOf(control<QFrame>(&view, "frameRight")) && !bookOf(true) &&
-                            !bookOf(false);
+                            GetParent(rightMain) != hwndOf(control<QFrame>(&view, "frameRight")) &&
+                            !bookOf(true) && !bookOf(false);
         };
         click(control<QPushButton>(&view, "CmdQuit")); // nothing changed: no question
         EXPECT_TRUE(view.isUnloaded());
@@ -192,19 +195,28 @@ TEST_F(LeftRightView, LayoutFollowsTheWindow)
             EXPECT_NEAR(tg::width(control<QFrame>(&view, "frameLeft")), half, 15);
             EXPECT_EQ(tg::left(control<QWidget>(&view, "LeftPane")), 0);
             EXPECT_NEAR(tg::width(control<QWidget>(&view, "LeftPane")), half, 15);
-            EXPECT_EQ(control<QWidget>(&view, "RightPane")->x(), control<QWidget>(&view, "LeftPane")->geometry().right() + 1);
+            EXPECT_EQ(control<QWidget>(&view, "RightPane")->x(),
+                      control<QWidget>(&view, "LeftPane")->geometry().right() + 1);
             // The bar sits between the frames; the right frame runs to the window's edge.
-            EXPECT_EQ(control<QWidget>(&view, "Splitter")->x(), control<QFrame>(&view, "frameLeft")->geometry().right() + 1);
-            EXPECT_EQ(control<QFrame>(&view, "frameRight")->x(), control<QWidget>(&view, "Splitter")->geometry().right() + 1);
+            EXPECT_EQ(control<QWidget>(&view, "Splitter")->x(),
+                      control<QFrame>(&view, "frameLeft")->geometry().right() + 1);
+            EXPECT_EQ(control<QFrame>(&view, "frameRight")->x(),
+                      control<QWidget>(&view, "Splitter")->geometry().right() + 1);
             EXPECT_EQ(control<QFrame>(&view, "frameRight")->geometry().right() + 1, view.width());
-            EXPECT_EQ(control<QFrame>(&view, "frameLeft")->y(), control<QWidget>(&view, "LeftPane")->geometry().bottom() + 1);
-            EXPECT_NEAR(tg::height(&view) - tg::top(control<QFrame>(&view, "frameLeft")) - tg::height(control<QFrame>(&view, "frameLeft")),
+            EXPECT_EQ(control<QFrame>(&view, "frameLeft")->y(),
+                      control<QWidget>(&view, "LeftPane")->geometry().bottom() + 1);
+            EXPECT_NEAR(tg::height(&view) - tg::top(control<QFrame>(&view, "frameLeft")) -
+                            tg::height(control<QFrame>(&view, "frameLeft")),
                         200, 15);
             // The Save buttons stay inside the window.
-            EXPECT_LE(control<QPushButton>(&view, "CmdRightSave")->mapTo(&view, QPoint(control<QPushButton>(&view, "CmdRightSave")->width(), 0)).x(),
-                      view.width());
+            EXPECT_LE(
+                control<QPushButton>(&view, "CmdRightSave")
+                    ->mapTo(&view, QPoint(control<QPushButton>(&view, "CmdRightSave")->width(), 0))
+                    .x(),
+                view.width());
             EXPECT_EQ(widgetOf(mainOf(true))->size(), control<QFrame>(&view, "frameLeft")->size());
-            EXPECT_EQ(widgetOf(mainOf(false))->size(), control<QFrame>(&view, "frameRight")->size());
+            EXPECT_EQ(widgetOf(mainOf(false))->size(),
+                      control<QFrame>(&view, "frameRight")->size());
         }
         // Shorter than 1500 twips: nothing moves.
         const QRect before = control<QFrame>(&view, "frameLeft")->geometry();
@@ -219,7 +231,9 @@ TEST_F(LeftRightView, ZoomTypedOrPicked)
     makeDefaultBooks();
     run([&](frmLeftRight &view) {
         // The list's entry is the one shown: the Down arrow steps from 100% to 200%.
-        EXPECT_EQ(control<QComboBox>(&view, "CboSize")->itemText(control<QComboBox>(&view, "CboSize")->currentIndex()), QStringLiteral("100%"));
+        EXPECT_EQ(control<QComboBox>(&view, "CboSize")
+                      ->itemText(control<QComboBox>(&view, "CboSize")->currentIndex()),
+                  QStringLiteral("100%"));
         QTest::keyClick(control<QComboBox>(&view, "CboSize"), Qt::Key_Down);
         EXPECT_EQ(zoomOf(true), 200);
         EXPECT_EQ(zoomOf(false), 200);
@@ -240,7 +254,9 @@ TEST_F(LeftRightView, ZoomTypedOrPicked)
             typeZoom(view, QString::fromLatin1(c.typed));
             const std::string what = c.typed;
             if (*c.boxAfter) {
-                EXPECT_EQ(control<QComboBox>(&view, "CboSize")->currentText(), QString::fromLatin1(c.boxAfter)) << what;
+                EXPECT_EQ(control<QComboBox>(&view, "CboSize")->currentText(),
+                          QString::fromLatin1(c.boxAfter))
+                    << what;
             }
             ASSERT_EQ(boxes.shown().size(), c.message ? 1u : 0u) << what;
             if (c.message) {
@@ -252,8 +268,11 @@ TEST_F(LeftRightView, ZoomTypedOrPicked)
             EXPECT_EQ(zoomOf(false), c.zoom) << what;
         }
         // A size picked from the list.
-        control<QComboBox>(&view, "CboSize")->setCurrentIndex(control<QComboBox>(&view, "CboSize")->findText(QStringLiteral("200%")));
-        emit control<QComboBox>(&view, "CboSize")->activated(control<QComboBox>(&view, "CboSize")->currentIndex());
+        control<QComboBox>(&view, "CboSize")
+            ->setCurrentIndex(
+                control<QComboBox>(&view, "CboSize")->findText(QStringLiteral("200%")));
+        emit control<QComboBox>(&view, "CboSize")
+            ->activated(control<QComboBox>(&view, "CboSize")->currentIndex());
         EXPECT_EQ(zoomOf(true), 200);
         EXPECT_EQ(zoomOf(false), 200);
         EXPECT_TRUE(view.redrawPending());
@@ -334,7 +353,8 @@ TEST_F(LeftRightView, AReadOnlyWorkbookIsSavedAsACopy)
         dialogs.answer(file("copy"));
         click(control<QPushButton>(&view, "CmdLeftSave"));
         EXPECT_FALSE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
-        EXPECT_EQ(control<QLineEdit>(&view, "TxtLeftFileName")->text(), QStringLiteral("copy.xlsx"));
+        EXPECT_EQ(control<QLineEdit>(&view, "TxtLeftFileName")->text(),
+                  QStringLiteral("copy.xlsx"));
         // Compare again reads the side's own file: the strip names it again.
         click(control<QPushButton>(&view, "CmdCompareAgain"));
         EXPECT_EQ(control<QLineEdit>(&view, "TxtLeftFileName")->text(), QStringLiteral("L.xlsx"));
@@ -432,7 +452,8 @@ TEST_F(LeftRightView, NoDifferencesAtAll)
             control<QLineEdit>(&view, "txtNoMoreDiff")->hide();
             click(b);
             EXPECT_TRUE(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible());
-            EXPECT_EQ(control<QLineEdit>(&view, "txtNoMoreDiff")->text(), QString::fromUtf8("找不到更多差异"));
+            EXPECT_EQ(control<QLineEdit>(&view, "txtNoMoreDiff")->text(),
+                      QString::fromUtf8("找不到更多差异"));
         }
         // A scroll of either window hides the line again.
         ASSERT_NE(hooks.current, nullptr);
@@ -466,7 +487,8 @@ TEST_F(LeftRightView, APairThatWasNotComparedIsNotCalledEqual)
             boxes.expect(vbOK);
         boxes.clear();
         run([&](frmLeftRight &view) {
-            EXPECT_EQ(control<QLineEdit>(&view, "txtResult")->text(), QString::fromUtf8("没有比较"));
+            EXPECT_EQ(control<QLineEdit>(&view, "txtResult")->text(),
+                      QString::fromUtf8("没有比较"));
             EXPECT_EQ(view.diffUBound(), -1);
         });
         EXPECT_EQ(int(boxes.shown().size()), c.messages);
@@ -555,8 +577,11 @@ TEST_F(LeftRightView, MarksShowWithTheViewAndCompareAgainKeepsTheZoom)
         EXPECT_GT(markPixels(true), 30);
         EXPECT_GT(markPixels(false), 30);
 
-        control<QComboBox>(&view, "CboSize")->setCurrentIndex(control<QComboBox>(&view, "CboSize")->findText(QStringLiteral("90%")));
-        emit control<QComboBox>(&view, "CboSize")->activated(control<QComboBox>(&view, "CboSize")->currentIndex());
+        control<QComboBox>(&view, "CboSize")
+            ->setCurrentIndex(
+                control<QComboBox>(&view, "CboSize")->findText(QStringLiteral("90%")));
+        emit control<QComboBox>(&view, "CboSize")
+            ->activated(control<QComboBox>(&view, "CboSize")->currentIndex());
         ASSERT_EQ(zoomOf(true), 90);
         click(control<QPushButton>(&view, "CmdCompareAgain"));
         settle();
@@ -588,7 +613,8 @@ book("R.xlsx", right)
     run([&](frmLeftRight &view) {
         busy.onValue = nullptr;
         EXPECT_EQ(view.diffRows(), (QList<int>{5}));
-        EXPECT_EQ(control<QLineEdit>(&view, "txtResult")->text(), QString::fromUtf8("比较已取消：差异行数：1"));
+        EXPECT_EQ(control<QLineEdit>(&view, "txtResult")->text(),
+                  QString::fromUtf8("比较已取消：差异行数：1"));
         EXPECT_FALSE(control<QLineEdit>(&view, "txtResult")->toolTip().isEmpty());
         click(control<QPushButton>(&view, "CmdCompareAgain"));
         EXPECT_EQ(view.diffRows(), (QList<int>{5, 2900}));
@@ -785,11 +811,16 @@ TEST_F(LeftRightView, SavingASideKeepsBothSidesFacingEachOther)
         typeInto(view, false, 5, 3, QStringLiteral("r5"));
         for (bool left : {true, false}) {
             SCOPED_TRACE(left ? "left saved" : "right saved");
-            click(left ? control<QPushButton>(&view, "CmdLeftSave") : control<QPushButton>(&view, "CmdRightSave"));
+            click(left ? control<QPushButton>(&view, "CmdLeftSave")
+                       : control<QPushButton>(&view, "CmdRightSave"));
             EXPECT_TRUE(bookOf(left)->Saved());
-            EXPECT_FALSE((left ? control<QPushButton>(&view, "CmdLeftSave") : control<QPushButton>(&view, "CmdRightSave"))->isEnabled());
+            EXPECT_FALSE((left ? control<QPushButton>(&view, "CmdLeftSave")
+                               : control<QPushButton>(&view, "CmdRightSave"))
+                             ->isEnabled());
             view.Timer1_Timer();
-            EXPECT_FALSE((left ? control<QPushButton>(&view, "CmdLeftSave") : control<QPushButton>(&view, "CmdRightSave"))->isEnabled());
+            EXPECT_FALSE((left ? control<QPushButton>(&view, "CmdLeftSave")
+                               : control<QPushButton>(&view, "CmdRightSave"))
+                             ->isEnabled());
             EXPECT_EQ(facing(), aligned);
             const auto k9 = view.pair()->GetTxtRecorder()->GetResult().GetValue(
                 ClsTxtCompareResult::PairKey(9, 10));
@@ -888,8 +919,9 @@ TEST_F(LeftRightView, TheViewGivesItsFocusToCompareAgain)
         other.reset();
         view.activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &view; }));
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return QApplication::focusWidget() == control<QPushButton>(&view, "CmdCompareAgain"); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return QApplication::focusWidget() == control<QPushButton>(&view, "CmdCompareAgain");
+        }));
     });
 }
 
@@ -901,15 +933,18 @@ TEST_F(LeftRightView, TheSplitterMovesTheFrames)
         view.resize(1000, 700);
         settle();
         const int before = control<QFrame>(&view, "frameLeft")->width();
-        QTest::mousePress(control<QWidget>(&view, "Splitter"), Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+        QTest::mousePress(control<QWidget>(&view, "Splitter"), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(1, 10));
         QMouseEvent move(QEvent::MouseMove, QPointF(-150, 10),
-                         control<QWidget>(&view, "Splitter")->mapToGlobal(QPointF(-150, 10)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+                         control<QWidget>(&view, "Splitter")->mapToGlobal(QPointF(-150, 10)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(control<QWidget>(&view, "Splitter"), &move);
-        QTest::mouseRelease(control<QWidget>(&view, "Splitter"), Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+        QTest::mouseRelease(control<QWidget>(&view, "Splitter"), Qt::LeftButton, Qt::NoModifier,
+                            QPoint(1, 10));
         settle();
         EXPECT_LT(control<QFrame>(&view, "frameLeft")->width(), before - 100);
-        EXPECT_EQ(control<QFrame>(&view, "frameRight")->x(), control<QWidget>(&view, "Splitter")->geometry().right() + 1);
+        EXPECT_EQ(control<QFrame>(&view, "frameRight")->x(),
+                  control<QWidget>(&view, "Splitter")->geometry().right() + 1);
         EXPECT_EQ(widgetOf(mainOf(true))->size(), control<QFrame>(&view, "frameLeft")->size());
         EXPECT_EQ(widgetOf(mainOf(false))->size(), control<QFrame>(&view, "frameRight")->size());
         // Page Up and Page Down in the zoom box change nothing.

@@ -78,7 +78,8 @@ book("R.xlsx", rows)
                 settle();
             EXPECT_GT(scrollRow(left), before);
             EXPECT_EQ(scrollRow(!left), scrollRow(left)) << (left ? "left" : "right");
-            EXPECT_FALSE(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible()) << "a scroll hides the line";
+            EXPECT_FALSE(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible())
+                << "a scroll hides the line";
             EXPECT_TRUE(view.redrawPending()) << "the marks follow";
         }
         QTest::mouseClick(control<QPushButton>(&view, "CmdQuit"), Qt::LeftButton);
