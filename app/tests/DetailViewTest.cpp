@@ -24,6 +24,7 @@
 #include "platform/excel/windows/SheetWindows.h"
 #include "platform/win/Windows.h"
 #include "tests/support/Controls.h"
+#include "tests/support/SheetWindowControls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCheckBox>
@@ -77,7 +78,7 @@ protected:
 excel::SheetGridWindow *gridOf(const std::shared_ptr<excel::Worksheet> &sheet)
 {
     auto app = sheet->Parent()->application();
-    return static_cast<excel::SheetAppView *>(app->windowView())->mainWindow()->grid();
+    return sheetWindow(static_cast<excel::SheetAppView *>(app->windowView())->mainWindow());
 }
 
 } // namespace
@@ -136,8 +137,8 @@ book('right.xlsx', [('Data', [['key', 'name', 'amount'], ['k1', 'apple', 10], ['
         excel::SheetGridWindow *grid = gridOf(left);
         QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->cellRect(6, 3).center());
         QTest::keyClicks(grid, "44");
-        ASSERT_NE(grid->editor(), nullptr);
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        ASSERT_NE(cellEditor(grid), nullptr);
+        QTest::keyClick(cellEditor(grid), Qt::Key_Return);
         EXPECT_TRUE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
         QTest::mouseClick(control<QPushButton>(&view, "CmdLeftSave"), Qt::LeftButton);
         EXPECT_FALSE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());

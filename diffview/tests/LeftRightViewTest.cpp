@@ -23,6 +23,7 @@
 #include "platform/excel/windows/SheetGridWindow.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Windows.h"
+#include "tests/support/SheetWindowControls.h"
 #include "tests/support/TestFiles.h"
 #include "ui/TwipsGeometry.h"
 
@@ -873,16 +874,16 @@ TEST_F(LeftRightView, EditingACellUnderTheMarks)
             view.NeedReDraw(); // as the linkage reports the repaint
             view.Timer1_Timer();
             QTest::keyClicks(g, QStringLiteral("51"));
-            ASSERT_NE(g->editor(), nullptr);
+            ASSERT_NE(cellEditor(g), nullptr);
             const QRect cell = g->cellRect(5, 2);
-            EXPECT_EQ(g->editor()->geometry().topLeft(), cell.topLeft());
-            EXPECT_EQ(g->editor()->height(), cell.height());
-            EXPECT_GE(g->editor()->width(), cell.width());
-            EXPECT_EQ(g->editor()->mapToGlobal(QPoint()), g->mapToGlobal(cell.topLeft()));
+            EXPECT_EQ(cellEditor(g)->geometry().topLeft(), cell.topLeft());
+            EXPECT_EQ(cellEditor(g)->height(), cell.height());
+            EXPECT_GE(cellEditor(g)->width(), cell.width());
+            EXPECT_EQ(cellEditor(g)->mapToGlobal(QPoint()), g->mapToGlobal(cell.topLeft()));
             // What was drawn over the window covers the marks only: the editor shows through.
             const QImage drawn = overlayImage(mainOf(left));
             ASSERT_FALSE(drawn.isNull());
-            const QRect editor(g->editor()->mapTo(main, QPoint()), g->editor()->size());
+            const QRect editor(cellEditor(g)->mapTo(main, QPoint()), cellEditor(g)->size());
             const QRect marked(g->mapTo(main, g->cellRect(4, 2).topLeft()), cell.size());
             int covered = 0, red = 0;
             for (int y = 0; y < drawn.height(); ++y)
@@ -895,7 +896,7 @@ TEST_F(LeftRightView, EditingACellUnderTheMarks)
                 }
             EXPECT_EQ(covered, 0);
             EXPECT_GT(red, 30);
-            QTest::keyClick(g->editor(), Qt::Key_Escape);
+            QTest::keyClick(cellEditor(g), Qt::Key_Escape);
         }
     });
 }

@@ -9,6 +9,7 @@
 #include "platform/excel/windows/SheetGridWindow.h"
 #include "platform/win/Windows.h"
 #include "tests/support/ScrollBarParts.h"
+#include "tests/support/SheetWindowControls.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,7 +71,7 @@ book("R.xlsx", rows)
         for (bool left : {true, false}) {
             control<QLineEdit>(&view, "txtNoMoreDiff")->show();
             view.NeedNotReDraw();
-            QScrollBar *bar = grid(view, left)->verticalBar();
+            QScrollBar *bar = verticalBar(grid(view, left));
             const int before = scrollRow(left);
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                               scrollBarPart(bar, QStyle::SC_ScrollBarAddPage));

@@ -14,6 +14,7 @@
 #include "platform/excel/windows/SheetWindows.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Windows.h"
+#include "tests/support/SheetWindowControls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -160,7 +161,7 @@ excel::SheetGridWindow *ViewFixture::grid(frmLeftRight &, bool left) const
 {
     const auto &side = left ? core->m_leftObj : core->m_rightObj;
     auto *view = static_cast<excel::SheetAppView *>(side->GetExcelApp()->windowView());
-    return view->mainWindow()->grid();
+    return sheetWindow(view->mainWindow());
 }
 
 void ViewFixture::typeInto(frmLeftRight &view, bool left, int row, int column,
@@ -172,8 +173,8 @@ void ViewFixture::typeInto(frmLeftRight &view, bool left, int row, int column,
     side->GetExcelApp()->ActiveWindow()->setScrollRow(std::max(1, row - 2));
     QTest::mouseClick(g, Qt::LeftButton, Qt::NoModifier, g->cellRect(row, column).center());
     QTest::keyClicks(g, text);
-    ASSERT_NE(g->editor(), nullptr);
-    QTest::keyClick(g->editor(), Qt::Key_Return);
+    ASSERT_NE(cellEditor(g), nullptr);
+    QTest::keyClick(cellEditor(g), Qt::Key_Return);
 }
 
 QStringList ViewFixture::readBack(const QString &path, const QString &sheet)

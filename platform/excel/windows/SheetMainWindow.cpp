@@ -233,7 +233,7 @@ void SheetMainWindow::save()
 void SheetMainWindow::closeEvent(QCloseEvent *event)
 {
     std::shared_ptr<Application> app = application();
-    if (app && m_grid->editor() && !m_grid->commitEdit()) {
+    if (app && !m_grid->commitEdit()) {
         event->ignore();
         return;
     }

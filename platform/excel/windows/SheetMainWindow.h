@@ -29,8 +29,6 @@ public:
     ~SheetMainWindow() override;
 
     win::HWND hwnd() const { return m_hwnd; }
-    SheetGridWindow *grid() const { return m_grid; }
-    QLineEdit *formulaBar() const { return m_formula; }
     // Caption, formula bar and zoom box follow the view; the sheet window repaints.
     void viewChanged();
     void contentChanged();
@@ -39,6 +37,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The application's view reaches the sheet window; nothing else does.
+    friend class SheetAppView;
+    SheetGridWindow *grid() const { return m_grid; }
+
     std::shared_ptr<Application> application() const;
     void refreshBars();
     void save();
