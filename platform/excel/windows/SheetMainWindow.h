@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace excel {
 
@@ -42,6 +43,9 @@ private:
     SheetGridWindow *grid() const { return m_grid; }
 
     std::shared_ptr<Application> application() const;
+    void addCommandBars(QVBoxLayout *layout, win::DWORD thread);
+    void addFormulaBar(QVBoxLayout *layout);
+    void addDesk(QVBoxLayout *layout, win::DWORD thread);
     void refreshBars();
     void save();
     void enterFormula();

@@ -573,3 +573,23 @@ TEST(SheetWindow, AWindowShownWithoutAWorkbookTakesOneLater)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     excel::SheetWindows::uninstall();
 }
+
+// The editor stays once a cell was edited; a window whose workbook has gone must still be able
+// to lay it out (out of sight) whenever it repaints.
+TEST(SheetWindow, AnEditorOutlivesItsWorkbook)
+{
+    for (bool stillEditing : {false, true}) {
+        SCOPED_TRACE(stillEditing ? "editing" : "edited before");
+        ShownWorkbook w;
+        excel::SheetGridWindow *grid = w.grid();
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->cellRect(2, 2).center());
+        QTest::keyClicks(grid, QStringLiteral("7"));
+        ASSERT_NE(cellEditor(grid), nullptr);
+        if (!stillEditing) QTest::keyClick(cellEditor(grid), Qt::Key_Return);
+        w.book->setSaved(true);
+        w.book->Close();
+        EXPECT_NO_THROW(QCoreApplication::processEvents());
+        EXPECT_NO_THROW(grid->viewChanged());
+        EXPECT_TRUE(w.boxes.shown().empty());
+    }
+}
