@@ -1,5 +1,5 @@
-#include "platform/excel/CellAddress.h"
 #include "platform/excel/windows/SheetCursor.h"
+#include "platform/excel/CellAddress.h"
 
 #include <gtest/gtest.h>
 #include <string>
