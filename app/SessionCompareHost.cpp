@@ -24,6 +24,12 @@ void SessionCompareHost::ShowStatusText(const QString &text)
         qWarning().noquote() << text;
 }
 
+QString SessionCompareHost::StatusText() const
+{
+    CompareMainWindow *window = CompareMainWindow::installed();
+    return window ? window->StatusText() : QString();
+}
+
 void SessionCompareHost::ShowForProgress()
 {
     if (CompareMainWindow *window = CompareMainWindow::installed()) window->ShowForProgress();

@@ -11,6 +11,7 @@ public:
     void InCompare(bool busy) override;
     CompareProgressBar *ProgressBar1() override;
     void ShowStatusText(const QString &text) override;
+    QString StatusText() const override;
     void ShowForProgress() override;
     CompareHost *ReadHost() override { return this; }
     void ShowPairDetail(ClsCompareCore &core, std::shared_ptr<ClsComparePair> pair) override;

@@ -13,6 +13,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/Twips.h"
 #include "engine/ModCompare.h"
+#include "engine/WorkbookReadWait.h"
 #include "platform/ini/ProfileBatch.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/win/FileDialog.h"
@@ -619,6 +620,19 @@ void frmMain::ShowForProgress()
     show();
 }
 
+QString frmMain::StatusText() const
+{
+    return LblStatus->text();
+}
+
+QString frmMain::cancelQuestion()
+{
+    // A workbook read that no comparison started is no comparison.
+    if (WorkbookReadWait::ReadingOutsideRun())
+        return text(sectionKey("ReadCancelTitle"), QStringLiteral("正在读取工作簿，是否取消？"));
+    return text(sectionKey("CancelTitle"), QStringLiteral("正在比较，是否取消？"));
+}
+
 bool frmMain::IsRunning(const frmSession *frm) const
 {
     return m_Busy && (!m_RunningSession || m_RunningSession == frm);
@@ -626,8 +640,8 @@ bool frmMain::IsRunning(const frmSession *frm) const
 
 bool frmMain::QueryCloseWhileBusy(QWidget *closing)
 {
-    if (ModCommon::ShowMsg(text(sectionKey("CancelTitle"), QStringLiteral("正在比较，是否取消？")),
-                           win::vbYesNo + win::vbExclamation, kTitle) == win::vbNo)
+    if (ModCommon::ShowMsg(cancelQuestion(), win::vbYesNo + win::vbExclamation, kTitle) ==
+        win::vbNo)
         return false;
     ModCompare::SetCancelCompare(true);
     CmdCancel->hide();
@@ -1212,8 +1226,8 @@ void frmMain::mnuUseHelp_Click()
 
 void frmMain::CmdCancel_Click()
 {
-    if (ModCommon::ShowMsg(text(sectionKey("CancelTitle"), QStringLiteral("正在比较，是否取消？")),
-                           win::vbYesNo + win::vbExclamation, kTitle) == win::vbNo)
+    if (ModCommon::ShowMsg(cancelQuestion(), win::vbYesNo + win::vbExclamation, kTitle) ==
+        win::vbNo)
         return;
     ModCompare::SetCancelCompare(true);
     CmdCancel->hide();

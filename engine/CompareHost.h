@@ -21,6 +21,8 @@ public:
     // Null when there is none; asked once, when the core is made.
     virtual CompareProgressBar *ProgressBar1() = 0;
     virtual void ShowStatusText(const QString &text) = 0;
+    // The status line as it stands (empty where there is none).
+    virtual QString StatusText() const { return {}; }
     // A long task shows its progress: a main window not shown yet (a workbook read while it
     // loads the sessions it starts with) shows itself, so that the progress and Cancel are seen.
     virtual void ShowForProgress() {}

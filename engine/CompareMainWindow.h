@@ -20,6 +20,8 @@ public:
     // A line for the user that must not wait for an answer (an unattended run goes on): the
     // main window shows it in its status bar; by default it goes to the log output.
     virtual void ShowStatusText(const QString &text);
+    // What the status bar shows now; empty when there is none.
+    virtual QString StatusText() const { return {}; }
     // A long task shows its progress: a main window not shown yet (a workbook read while it
     // loads the sessions it starts with) shows itself, so that the progress and Cancel are seen.
     virtual void ShowForProgress() {}

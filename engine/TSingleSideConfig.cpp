@@ -48,7 +48,7 @@ bool TSingleSideConfig::OpenDoc(excel::WorkbookPrefetch *prefetch)
             prefetch = &own;
         }
         if (!WorkbookReadWait::Wait(*prefetch, m_fileName,
-                                    m_compareHost ? m_compareHost->ReadHost() : nullptr)) {
+                                    m_compareHost ? m_compareHost->ReadHost() : nullptr, this)) {
             // Cancelled (the status line says so): what the side held is not this file.
             CloseDoc();
             m_readFailed = true;

@@ -15,6 +15,11 @@ namespace {
 // How often the event loop gets a turn while the read goes on.
 const int kStepMs = 30;
 
+// The line a cancelled read left in the status bar, and the side whose read it was.
+QString g_cancelledLine;
+const void *g_cancelledSide = nullptr;
+bool g_readingOutsideRun = false;
+
 QString text(const char *key, const char *defaultText)
 {
     ClsLanguage language;
@@ -22,9 +27,25 @@ QString text(const char *key, const char *defaultText)
                                QString::fromUtf8(defaultText));
 }
 
+// A later read of the side that was cancelled ended: the line saying so is no longer true. A
+// line something else has written since stays.
+void takeBackCancelledLine(CompareHost *window, const void *side)
+{
+    if (!side || side != g_cancelledSide) return;
+    if (window && window->StatusText() == g_cancelledLine) window->ShowStatusText(QString());
+    g_cancelledSide = nullptr;
+    g_cancelledLine.clear();
+}
+
 } // namespace
 
-bool WorkbookReadWait::Wait(excel::WorkbookPrefetch &read, const QString &file, CompareHost *host)
+bool WorkbookReadWait::ReadingOutsideRun()
+{
+    return g_readingOutsideRun;
+}
+
+bool WorkbookReadWait::Wait(excel::WorkbookPrefetch &read, const QString &file, CompareHost *host,
+                            const void *side)
 {
     // Without an event loop to keep alive (a program without windows, another thread) the read
     // is simply waited for by whoever takes it.
@@ -34,9 +55,12 @@ bool WorkbookReadWait::Wait(excel::WorkbookPrefetch &read, const QString &file, 
     // run's Cancel stops it too.
     const bool inRun = ModCompare::IsCompareRunning();
     if (!inRun) ModCompare::SetCancelCompare(false);
-    if (read.finished(QuietMs)) return true;
-
     CompareHost *window = host;
+    if (read.finished(QuietMs)) {
+        takeBackCancelledLine(window, side);
+        return true;
+    }
+
     CompareProgressBar *bar = window ? window->ProgressBar1() : nullptr;
     if (window) {
         window->ShowForProgress();
@@ -48,6 +72,8 @@ bool WorkbookReadWait::Wait(excel::WorkbookPrefetch &read, const QString &file, 
         bar->setValue(0);
     }
     bool cancelled = false;
+    const bool outer = g_readingOutsideRun;
+    g_readingOutsideRun = !inRun;
     while (!read.finished(kStepMs)) {
         QCoreApplication::processEvents();
         if (bar) bar->setValue(std::max(0, read.percent()));
@@ -57,10 +83,16 @@ bool WorkbookReadWait::Wait(excel::WorkbookPrefetch &read, const QString &file, 
             cancelled = true;
         }
     }
+    g_readingOutsideRun = outer;
     if (bar && !inRun) bar->setVisible(false);
+    if (cancelled) {
+        g_cancelledLine = text("ReadCancelled", "已取消读取工作簿 %1").arg(file);
+        g_cancelledSide = side;
+    } else {
+        takeBackCancelledLine(nullptr, side);
+    }
     if (window) {
-        window->ShowStatusText(cancelled ? text("ReadCancelled", "已取消读取工作簿 %1").arg(file)
-                                         : QString());
+        window->ShowStatusText(cancelled ? g_cancelledLine : QString());
         window->InCompare(false);
     }
     return !cancelled;

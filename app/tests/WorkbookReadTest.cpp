@@ -150,7 +150,8 @@ TEST_F(WorkbookRead, EveryReadKeepsTheWindowsLiveAndCancelStopsIt)
         }
         settle();
         ASSERT_TRUE(m_pressed) << "the read ended without the event loop running";
-        EXPECT_EQ(prompts(), QStringList{"正在比较，是否取消？"});
+        // Cancel asks about what it stops: a read, also the one in the checks before a run.
+        EXPECT_EQ(prompts(), QStringList{"正在读取工作簿，是否取消？"});
         EXPECT_TRUE(window->LblStatus->text().startsWith("已取消读取工作簿"))
             << window->LblStatus->text().toStdString();
         EXPECT_TRUE(window->LblStatus->text().contains("slow.xlsx"));
@@ -161,11 +162,19 @@ TEST_F(WorkbookRead, EveryReadKeepsTheWindowsLiveAndCancelStopsIt)
             EXPECT_TRUE(sheetNames(frm->ListViewLeftSheets).isEmpty());
         }
 
-        // Usable as before: another workbook's sheets are listed, and no Cancel lingers.
+        // The other side's read says nothing about this one: the line stays.
         boxes.clear();
+        type(frm->txtRightFileName, ok());
+        click(frm->CmdRight_Refresh_Sheet);
+        EXPECT_TRUE(window->LblStatus->text().startsWith("已取消读取工作簿"))
+            << window->LblStatus->text().toStdString();
+
+        // Usable as before: another workbook's sheets are listed, and no Cancel lingers; the
+        // line about the cancelled read goes, however quick this read was.
         type(frm->TxtLeftFileName, ok());
         click(frm->CmdLeft_Refresh_Sheet);
         EXPECT_EQ(sheetNames(frm->ListViewLeftSheets), QStringList{"Data"});
+        EXPECT_EQ(window->LblStatus->text().toStdString(), "");
         EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
         EXPECT_TRUE(frm->CmdCompare->isEnabled());
     }
@@ -184,7 +193,7 @@ TEST_F(WorkbookRead, TheMainWindowShowsWhileTheProjectItStartsWithIsRead)
     settle();
     ASSERT_TRUE(m_pressed) << "the read ended without the event loop running";
     EXPECT_TRUE(m_mainVisible);
-    EXPECT_EQ(prompts(), QStringList{"正在比较，是否取消？"});
+    EXPECT_EQ(prompts(), QStringList{"正在读取工作簿，是否取消？"});
     EXPECT_TRUE(window->LblStatus->text().startsWith("已取消读取工作簿"))
         << window->LblStatus->text().toStdString();
     EXPECT_FALSE(window->IsBusy());
