@@ -65,7 +65,7 @@ bool WorkbookFile::read(const QString &path, WorkbookData *out, QString *error,
         return false;
     }
     if (content == Content::Compound) {
-        if (!XlsReader::read(path, out, error)) return false;
+        if (!XlsReader::read(path, out, error, control)) return false;
         out->format = WorkbookData::Format::Xls;
         out->path = QFileInfo(path).absoluteFilePath();
     } else if (!XlsxReader::read(path, out, error, XlsxReader::Limits(), control)) {

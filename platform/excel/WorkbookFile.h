@@ -17,8 +17,7 @@ public:
     enum class Content { Missing, Folder, Special, Unreadable, Package, Compound, Other };
     static Content contentOf(const QString &path);
 
-    // A control is told how far an .xlsx read is and can stop it (a legacy .xls file is read
-    // whole from memory at once).
+    // A control is told how far the read is and can stop it.
     static bool read(const QString &path, WorkbookData *out, QString *error,
                      ReadControl *control = nullptr);
 };
