@@ -25,12 +25,12 @@ void InstallLog::Info(const QString &text)
     add(text, false);
 }
 
-void InstallLog::Problem(const QString &text)
+void InstallLog::Problem(const QString &text, const QString &shown)
 {
-    add(text, true);
+    add(text, true, shown);
 }
 
-void InstallLog::add(const QString &text, bool problem)
+void InstallLog::add(const QString &text, bool problem, const QString &shown)
 {
     // One entry is one line: a line break in a path or a value must not forge another entry.
     QString line = text;
@@ -38,7 +38,10 @@ void InstallLog::add(const QString &text, bool problem)
     if (problem) line.prepend(QStringLiteral("problem: "));
     QMutexLocker lock(&m_mutex);
     m_lines.append(line);
-    if (problem) m_problems.append(line.mid(9));
+    if (problem) {
+        m_problems.append(line.mid(9));
+        m_shownProblems.append(shown.isEmpty() ? line.mid(9) : shown);
+    }
     m_pending.append(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) +
                      line);
     writePending();
@@ -54,6 +57,12 @@ QStringList InstallLog::Problems() const
 {
     QMutexLocker lock(&m_mutex);
     return m_problems;
+}
+
+QStringList InstallLog::ShownProblems() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_shownProblems;
 }
 
 bool InstallLog::Flush()

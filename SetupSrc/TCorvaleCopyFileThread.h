@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SetupSrc/Include/CorvaleGlobal.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QSet>
@@ -61,6 +63,8 @@ public:
     // Why the run ended with ABORT: the user's Abort on a named file, a stop request, or an
     // error; "" before then.
     QString AbortReason() const;
+    // The same for the user, in the language file's words.
+    QString AbortMessage() const;
     // The ABORT came from RequestStop.
     bool Cancelled() const { return m_cancelled; }
 
@@ -73,7 +77,8 @@ public:
     // Copies one file over its target, whose read-only mark is cleared first, through `temp`
     // when given (else a fresh temporary name); the reason of a failure goes to *problem.
     static bool CopyOneFile(const QString &source, const QString &target,
-                            QString *problem = nullptr, const QString &temp = QString());
+                            QString *problem = nullptr, const QString &temp = QString(),
+                            CorvaleGlobal::IoFailure *failure = nullptr);
     // Both files exist and have the same size.
     static bool IsSameSize(const QString &target, const QString &source);
 
@@ -86,7 +91,9 @@ private:
     LineResult copyLine(int index);
     LineResult makeFolderLine(int index);
     void recordCopyTemp(const QString &target);
-    void abort(quint64 index, const QString &reason, bool cancelled = false);
+    void abort(quint64 index, const QString &reason, bool cancelled = false,
+               const QString &shown = QString());
+    QString text(const char *key) const;
     void post(int message, quint64 wParam);
 
     QObject *m_window;
@@ -104,4 +111,5 @@ private:
     std::atomic<bool> m_cancelled{false};
     mutable QMutex m_mutex;
     QString m_abortReason;
+    QString m_abortMessage;
 };

@@ -5,13 +5,17 @@
 #include "SetupSrc/Include/RegistryAccess.h"
 #include "SetupSrc/Include/SetupError.h"
 #include "SetupSrc/Include/TWy_GlobalBcbString.h"
+#include "SetupSrc/SetupTexts.h"
 #include "SetupSrc/TCorvaleCopyFileThread.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +64,7 @@ void splitFileLine(const QString &line, QString *file, QString *target, bool *ha
 TSetupRule::TSetupRule(const QString &rulesPath) : TKoSetupBase(rulesPath)
 {
     m_sourceDir = withSlash(QFileInfo(rulesPath).absolutePath());
+    m_language = std::make_unique<IniFile>(LanguageFileName());
     QString unreadable;
     if (!RulesFile().CheckReadable(&unreadable)) m_log.Problem(unreadable);
     LoadSetupOptions();
@@ -159,6 +164,19 @@ QString TSetupRule::InstallDirProblem() const
                   .arg(m_defaultDirName);
     return QStringLiteral("%1: [Setup] DefaultDirName=\"%2\" %3; choose the install folder")
         .arg(RulesFile().FileName(), m_defaultDirValue, why);
+}
+
+QString TSetupRule::InstallDirProblemMessage() const
+{
+    if (InstallDirWritable()) return QString();
+    return text("str_install_dir_unusable")
+        .arg(RulesFile().FileName(),
+             m_defaultDirValue.isEmpty() ? QStringLiteral("\"\"") : m_defaultDirValue);
+}
+
+QString TSetupRule::text(const char *key) const
+{
+    return SetupTexts::Text(m_language.get(), key);
 }
 
 QString TSetupRule::RulesProblem() const
@@ -271,14 +289,16 @@ void TSetupRule::lineProblem(const QString &section, int lineNumber, const QStri
                              const QString &why)
 {
     m_log.Problem(
-        QStringLiteral("%1 line skipped (%2): %3").arg(LineRef(section, lineNumber), why, line));
+        QStringLiteral("%1 line skipped (%2): %3").arg(LineRef(section, lineNumber), why, line),
+        text("str_problem_line").arg(QString::number(lineNumber), section, line));
 }
 
 bool TSetupRule::beginAction(const char *name)
 {
     if (!InstallDirValid()) {
         m_log.Problem(
-            QStringLiteral("%1 not carried out: %2").arg(QLatin1String(name), InstallDirProblem()));
+            QStringLiteral("%1 not carried out: %2").arg(QLatin1String(name), InstallDirProblem()),
+            text("str_problem_no_install_dir"));
         return false;
     }
     // The copy has begun the logs; actions run without a copy begin them here.
@@ -292,11 +312,8 @@ bool TSetupRule::beginAction(const char *name)
     return true;
 }
 
-bool TSetupRule::BeginLogs()
+std::optional<QByteArray> TSetupRule::readUninstallTemplate()
 {
-    const QString installDir = InstallDir();
-    if (installDir.isEmpty()) return false;
-    const QString logFile = installDir + QLatin1String(InstallLog::FileTitle);
     // The shipped template is optional.
     std::optional<QByteArray> shipped;
     const QString templatePath = m_sourceDir + QLatin1String(UninstallLogTitle);
@@ -306,8 +323,98 @@ bool TSetupRule::BeginLogs()
             shipped = file.readAll();
         else
             m_log.Problem(QStringLiteral("the uninstall log template %1 cannot be read: %2")
-                              .arg(templatePath, file.errorString()));
+                              .arg(templatePath, file.errorString()),
+                          text("str_problem_template").arg(templatePath));
     }
+    return shipped;
+}
+
+QStringList TSetupRule::FirstUninstallEntries(const QStringList &madeLevels) const
+{
+    const QString installDir = InstallDir();
+    const QString logFile = installDir + QLatin1String(InstallLog::FileTitle);
+    return QStringList{installDir, logFile, InstallLog::TempFileName(logFile)} + madeLevels;
+}
+
+bool TSetupRule::MakeInstallDir(QString *problem, CorvaleGlobal::IoFailure *failure)
+{
+    using F = CorvaleGlobal::IoFailure;
+    const QString installDir = InstallDir();
+    const QString folder = CorvaleGlobal::CleanAbsolutePath(installDir);
+    if (QFileInfo(folder).isDir()) return true;
+    // The levels from the outermost missing one down to the install folder.
+    QStringList missing;
+    QString path;
+    for (const QString &level : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + level;
+        QFileInfo info(path);
+        if (!missing.isEmpty() || (!info.exists() && !info.isSymLink())) {
+            missing.append(path);
+        } else if (!info.isDir()) {
+            *failure = {F::NotAFolder, 0, path};
+            *problem = QStringLiteral("%1 is a file, not a folder").arg(path);
+            return false;
+        }
+    }
+    const QString outer = missing.first();
+    const QString staging = CorvaleGlobal::ExtractNameParts(outer) + QLatin1Char('.') +
+                            QFileInfo(outer).fileName() + QLatin1String(NewFolderSuffix);
+    auto fail = [&](F::Kind kind, int error, const QString &at, const QString &what) {
+        *failure = {kind, error, at};
+        *problem = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(strerror(error)));
+        return false;
+    };
+    // What a killed run left under that name goes: a link or file is removed, never followed,
+    // and only a folder of this user's is emptied.
+    const QByteArray stagingName = QFile::encodeName(staging);
+    struct stat st;
+    if (::lstat(stagingName.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+            QDir(staging).removeRecursively();
+        else if (!S_ISDIR(st.st_mode))
+            ::unlink(stagingName.constData());
+    }
+    // The staged path of each level, the outermost first.
+    QStringList madeLevels;
+    for (const QString &level : missing) {
+        const QString staged = staging + level.mid(outer.size());
+        if (::mkdir(QFile::encodeName(staged).constData(), 0777) != 0)
+            return fail(F::MakeFolder, errno, level,
+                        QStringLiteral("the folder %1 cannot be created").arg(level));
+        CorvaleGlobal::NoteStep();
+        if (level != folder) madeLevels.prepend(level);
+    }
+    const QString stagedDir = staging + folder.mid(outer.size()) + QLatin1Char('/');
+    const std::optional<QByteArray> shipped = readUninstallTemplate();
+    UninstallLog first(stagedDir + QLatin1String(UninstallLogTitle),
+                       installDir + QLatin1String(UninstallLogTitle));
+    QString why;
+    CorvaleGlobal::IoFailure writeFailure;
+    if (!first.Begin(shipped ? &*shipped : nullptr, FirstUninstallEntries(madeLevels), &why,
+                     &writeFailure)) {
+        QDir(staging).removeRecursively();
+        *failure = writeFailure;
+        if (failure->kind != F::None) failure->path = installDir + QLatin1String(UninstallLogTitle);
+        *problem = QStringLiteral("the uninstall log cannot be written: %1").arg(why);
+        return false;
+    }
+    if (::rename(stagingName.constData(), QFile::encodeName(outer).constData()) != 0) {
+        const int error = errno;
+        QDir(staging).removeRecursively();
+        return fail(F::MakeFolder, error, outer,
+                    QStringLiteral("the folder %1 cannot be created").arg(outer));
+    }
+    CorvaleGlobal::NoteStep();
+    return true;
+}
+
+bool TSetupRule::BeginLogs()
+{
+    const QString installDir = InstallDir();
+    if (installDir.isEmpty()) return false;
+    const QString logFile = installDir + QLatin1String(InstallLog::FileTitle);
+    const std::optional<QByteArray> shipped = readUninstallTemplate();
+    const QStringList firstEntries = FirstUninstallEntries();
     QString problem;
     bool written = false;
     {
@@ -315,16 +422,16 @@ bool TSetupRule::BeginLogs()
         if (!m_uninstallLog)
             m_uninstallLog =
                 std::make_unique<UninstallLog>(installDir + QLatin1String(UninstallLogTitle));
-        written = m_uninstallLog->Begin(shipped ? &*shipped : nullptr,
-                                        {installDir, logFile, InstallLog::TempFileName(logFile)},
-                                        &problem);
+        written = m_uninstallLog->Begin(shipped ? &*shipped : nullptr, firstEntries, &problem);
         m_logsBegun = written;
     }
     // The install log is written all the same: what happened matters more than its listing.
     m_log.SetFileName(logFile);
     if (!written)
-        m_log.Problem(QStringLiteral("the uninstall log %1 cannot be written: %2")
-                          .arg(installDir + QLatin1String(UninstallLogTitle), problem));
+        m_log.Problem(
+            QStringLiteral("the uninstall log %1 cannot be written: %2")
+                .arg(installDir + QLatin1String(UninstallLogTitle), problem),
+            text("str_problem_uninstall_log").arg(installDir + QLatin1String(UninstallLogTitle)));
     return written;
 }
 
@@ -345,7 +452,8 @@ bool TSetupRule::WriteUninstallLog(const QString &category, const QString &item)
     if (!written)
         m_log.Problem(QStringLiteral("the uninstall log %1 refused the entry \"%2\" of [%3]%4")
                           .arg(file, item, category,
-                               problem.isEmpty() ? QString() : QStringLiteral(": ") + problem));
+                               problem.isEmpty() ? QString() : QStringLiteral(": ") + problem),
+                      text("str_problem_uninstall_log").arg(file));
     return written;
 }
 
@@ -418,7 +526,11 @@ void TSetupRule::WriteRegistryEntries()
             if (item.ValueType == win::REG_DWORD && !item.ValueData.isEmpty() &&
                 !CorvaleGlobal::TextToInteger(item.ValueData, &number))
                 throw SetupError(
-                    QStringLiteral("'%1' is not a valid integer value").arg(item.ValueData));
+                    QStringLiteral("'%1' is not a valid integer value").arg(item.ValueData),
+                    text("str_registry_number")
+                        .arg(item.RootName + QLatin1Char('\\') + item.SubKey + QLatin1Char('\\') +
+                                 item.ValueName,
+                             item.ValueData));
             const bool hasValue = item.ValueType == win::REG_SZ || item.ValueType == win::REG_DWORD;
             // Every entry is recorded before what it names is made: the value first, then the
             // key that holds it, as an uninstaller removes them.
@@ -448,11 +560,17 @@ void TSetupRule::WriteRegistryEntries()
             registry.CloseKey();
         }
     } catch (const SetupError &e) {
-        if (current)
-            m_log.Problem(
-                QStringLiteral("%1 %2: %3")
-                    .arg(LineRef(section, current->LineNumber), e.message(), current->Line));
-        throw;
+        if (!current) throw;
+        m_log.Problem(QStringLiteral("%1 %2: %3")
+                          .arg(LineRef(section, current->LineNumber), e.message(), current->Line),
+                      text("str_problem_line")
+                          .arg(QString::number(current->LineNumber), section, current->Line));
+        // The store's own words go to the log; the user reads which key failed.
+        QString shown = e.shown();
+        if (shown == e.message())
+            shown = text("str_registry_failed")
+                        .arg(current->RootName + QLatin1Char('\\') + current->SubKey);
+        throw SetupError(e.message(), shown);
     }
 }
 
@@ -523,14 +641,16 @@ void TSetupRule::registerServer(const QString &tool, const QString &line, int li
     if (tool.isEmpty()) {
         m_log.Problem(QStringLiteral("%1 not registered: regsvr32 is neither beside Setup (%2) "
                                      "nor on PATH")
-                          .arg(destination, m_sourceDir));
+                          .arg(destination, m_sourceDir),
+                      text("str_problem_server").arg(destination));
         return;
     }
     int code = -1;
     QString note;
     if (!CorvaleGlobal::RunAndWait(tool, {QStringLiteral("/s"), destination}, m_serverTimeoutMs,
                                    &code, &note)) {
-        m_log.Problem(QStringLiteral("%1: %2").arg(command, note));
+        m_log.Problem(QStringLiteral("%1: %2").arg(command, note),
+                      text("str_problem_server").arg(destination));
         return;
     }
     if (code == 0)
@@ -539,7 +659,8 @@ void TSetupRule::registerServer(const QString &tool, const QString &line, int li
         m_log.Problem(QStringLiteral("%1: exit code %2, %3%4")
                           .arg(command)
                           .arg(code)
-                          .arg(serverExitMeaning(code), note));
+                          .arg(serverExitMeaning(code), note),
+                      text("str_problem_server").arg(destination));
 }
 
 void TSetupRule::CreateProgramFolder(const QString &subFolder, int kind,
@@ -557,8 +678,10 @@ void TSetupRule::CreateProgramFolder(const QString &subFolder, int kind,
         if (!created.isEmpty() && QFileInfo(created).isDir())
             createdFolders.append(created);
         else
-            m_log.Problem(QStringLiteral("the shortcut folder %1 cannot be created")
-                              .arg(created.isEmpty() ? path : created));
+            m_log.Problem(
+                QStringLiteral("the shortcut folder %1 cannot be created")
+                    .arg(created.isEmpty() ? path : created),
+                text("str_problem_shortcut_folder").arg(created.isEmpty() ? path : created));
     }
 }
 
@@ -663,7 +786,7 @@ void TSetupRule::RunPostSetupSteps()
     }
 }
 
-bool TSetupRule::RunInstallActions(QString *error)
+bool TSetupRule::RunInstallActions(QString *error, QString *shown)
 {
     try {
         WriteRegistryEntries();
@@ -672,6 +795,7 @@ bool TSetupRule::RunInstallActions(QString *error)
         RunPostSetupSteps();
     } catch (const SetupError &e) {
         if (error) *error = e.message();
+        if (shown) *shown = e.shown();
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "SetupSrc/TfrmMain.h"
 
+#include "SetupSrc/SetupTexts.h"
+
 #include "SetupSrc/Include/CorvaleGlobal.h"
 #include "SetupSrc/Include/IniFile.h"
 #include "SetupSrc/SetupMessage.h"
@@ -26,6 +28,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QThread>
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -256,7 +259,7 @@ void TfrmMain::FormCreate()
     // says so as soon as it runs, and closes.
     const QString damaged = m_rules->RulesProblemMessage(*m_language);
     if (!damaged.isEmpty()) {
-        m_rules->Log().Problem(m_rules->RulesProblem());
+        m_rules->Log().Problem(m_rules->RulesProblem(), damaged);
         QMetaObject::invokeMethod(
             this,
             [this, damaged] {
@@ -311,7 +314,7 @@ void TfrmMain::ApplyLanguage()
     EditDestFolder->setText(m_rules->InstallDir());
     EditDestFolder->setCursorPosition(0);
     if (!m_rules->InstallDirProblem().isEmpty()) {
-        LblDestProblem->setText(m_rules->InstallDirProblem());
+        LblDestProblem->setText(m_rules->InstallDirProblemMessage());
         LblDestProblem->setVisible(true);
     }
     LoadWizardImage();
@@ -343,13 +346,18 @@ void TfrmMain::LoadLicense()
 {
     const QString file = m_rules->LicenseFile();
     QFile f(file);
-    QString problem;
-    if (!QFileInfo(file).isFile())
+    QString problem, shown;
+    if (!QFileInfo(file).isFile()) {
         problem = QStringLiteral("it does not exist");
-    else if (f.size() > MaxLicenseBytes)
+        shown = SetupTexts::Reason(m_language.get(), ENOENT);
+    } else if (f.size() > MaxLicenseBytes) {
         problem = QStringLiteral("it is larger than %1 bytes").arg(MaxLicenseBytes);
-    else if (!f.open(QIODevice::ReadOnly))
+        shown = SetupTexts::Text(m_language.get(), "str_license_too_large").arg(MaxLicenseBytes);
+    } else if (!f.open(QIODevice::ReadOnly)) {
+        const int error = errno;
         problem = f.errorString();
+        shown = SetupTexts::Reason(m_language.get(), error);
+    }
     if (problem.isEmpty()) {
         MemoLicense->setPlainText(AnsiText::decode(f.readAll()));
         return;
@@ -358,9 +366,10 @@ void TfrmMain::LoadLicense()
     if (m_rules->SdLicense()) {
         const QString text = Text(QStringLiteral("str_license_unreadable"),
                                   QStringLiteral("The licence file %1 cannot be read: %2"));
-        MemoLicense->setPlainText(text.arg(file, problem));
+        MemoLicense->setPlainText(text.arg(file, shown));
         m_rules->Log().Problem(
-            QStringLiteral("the licence file %1 cannot be read: %2").arg(file, problem));
+            QStringLiteral("the licence file %1 cannot be read: %2").arg(file, problem),
+            text.arg(file, shown));
     }
 }
 
@@ -414,7 +423,7 @@ void TfrmMain::EnterPage()
 
 void TfrmMain::ShowProblems()
 {
-    const QStringList problems = m_rules->Log().Problems();
+    const QStringList problems = m_rules->Log().ShownProblems();
     LblFinishProblems->setVisible(!problems.isEmpty());
     MemoFinishProblems->setVisible(!problems.isEmpty());
     MemoFinishProblems->setPlainText(problems.join(QLatin1Char('\n')));
@@ -543,7 +552,7 @@ void TfrmMain::CopyEnded(bool done)
     // The thread posts DONE or ABORT as the last thing it does.
     m_copyThread->wait();
     const bool cancelled = m_copyThread->Cancelled();
-    const QString reason = m_copyThread->AbortReason();
+    const QString reason = m_copyThread->AbortMessage();
     m_copyThread.reset();
     if (done && !m_closeRequested) {
         FinishCopy();
@@ -569,7 +578,7 @@ void TfrmMain::FinishCopy()
     m_actionsSucceeded = false;
     m_actionsError.clear();
     m_actionThread = QThread::create(
-        [this] { m_actionsSucceeded = m_rules->RunInstallActions(&m_actionsError); });
+        [this] { m_actionsSucceeded = m_rules->RunInstallActions(nullptr, &m_actionsError); });
     connect(m_actionThread, &QThread::finished, this, &TfrmMain::InstallActionsEnded);
     m_actionThread->start();
 }
@@ -606,12 +615,14 @@ void TfrmMain::BtnCompleteClick()
     if (!ChkLaunchApp->isHidden() && ChkLaunchApp->isChecked() && !app.isEmpty()) {
         const QString path = m_rules->ExpandMacro(app);
         QString problem;
-        if (!CorvaleGlobal::StartFile(path, &problem))
+        // The system's words go to the log; the user reads that it did not start.
+        if (!CorvaleGlobal::StartFile(path, &problem)) {
+            m_rules->Log().Info(QStringLiteral("%1 was not started: %2").arg(path, problem));
             win::MsgBox(
                 Text(QStringLiteral("str_launch_failed"), QStringLiteral("%1 cannot be started."))
-                        .arg(path) +
-                    QStringLiteral("\n") + problem,
+                    .arg(path),
                 win::vbExclamation, windowTitle());
+        }
     }
     close();
 }

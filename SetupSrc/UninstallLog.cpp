@@ -187,13 +187,14 @@ bool UninstallLog::load(Text &text, QString *problem) const
     return true;
 }
 
-bool UninstallLog::save(const Text &text, QString *problem) const
+bool UninstallLog::save(const Text &text, QString *problem, CorvaleGlobal::IoFailure *failure) const
 {
-    return CorvaleGlobal::ReplaceFileContents(m_fileName, text.bytes(), TempFileName(), problem);
+    return CorvaleGlobal::ReplaceFileContents(m_fileName, text.bytes(), TempFileName(), problem,
+                                              failure);
 }
 
 bool UninstallLog::Begin(const QByteArray *templateBytes, const QStringList &files,
-                         QString *problem)
+                         QString *problem, CorvaleGlobal::IoFailure *failure)
 {
     Text text;
     if (!load(text, problem)) return false;
@@ -225,10 +226,10 @@ bool UninstallLog::Begin(const QByteArray *templateBytes, const QStringList &fil
     const QString section = QStringLiteral("Files");
     for (qsizetype i = 0; i < files.size(); ++i) {
         changed |= text.add(section, files[i].trimmed(), QString());
-        if (i == 0) changed |= text.add(section, TempFileName(), QString());
+        if (i == 0) changed |= text.add(section, ListedTempFileName(), QString());
     }
-    changed |= text.add(section, TempFileName(), QString());
-    return !changed || save(text, problem);
+    changed |= text.add(section, ListedTempFileName(), QString());
+    return !changed || save(text, problem, failure);
 }
 
 bool UninstallLog::Add(const QString &section, const QString &item, QString *problem)
@@ -243,8 +244,8 @@ bool UninstallLog::Add(const QString &section, const QString &item, QString *pro
     Text text;
     if (!load(text, problem)) return false;
     bool changed = false;
-    if (!text.contains(QStringLiteral("Files"), TempFileName()))
-        changed |= text.add(QStringLiteral("Files"), TempFileName(), QString());
+    if (!text.contains(QStringLiteral("Files"), ListedTempFileName()))
+        changed |= text.add(QStringLiteral("Files"), ListedTempFileName(), QString());
     changed |= text.add(section, key, QString());
     return !changed || save(text, problem);
 }

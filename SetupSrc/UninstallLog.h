@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SetupSrc/Include/CorvaleGlobal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,17 +18,25 @@
 class UninstallLog
 {
 public:
-    explicit UninstallLog(const QString &fileName) : m_fileName(fileName) {}
+    explicit UninstallLog(const QString &fileName) : m_fileName(fileName), m_listedName(fileName) {}
+    // A log written where it does not stay (in a folder that is renamed into place afterwards)
+    // lists its temporary file under `listedFileName`, the path it will have.
+    UninstallLog(const QString &fileName, const QString &listedFileName)
+        : m_fileName(fileName), m_listedName(listedFileName)
+    {
+    }
 
     QString FileName() const { return m_fileName; }
     QString TempFileName() const { return m_fileName + QStringLiteral(".tmp"); }
+    QString ListedTempFileName() const { return m_listedName + QStringLiteral(".tmp"); }
 
     // Starts the log from the shipped template (`templateBytes`, none when none is shipped): a
     // log that is not there yet is the template as it is; one of an earlier install stays and
     // gains the template's entries it lacks. Then `files` go to section Files, the first of them
     // followed by the log's own temporary file; all in one change.
+    // *failure tells the user what went wrong on disk (nothing for a damaged log).
     bool Begin(const QByteArray *templateBytes, const QStringList &files,
-               QString *problem = nullptr);
+               QString *problem = nullptr, CorvaleGlobal::IoFailure *failure = nullptr);
     // Adds key `item` with an empty value to `section`; nothing changes when it is there.
     bool Add(const QString &section, const QString &item, QString *problem = nullptr);
     // Takes back an entry recorded for an item that was never made.
@@ -37,7 +47,9 @@ public:
 private:
     struct Text;
     bool load(Text &text, QString *problem) const;
-    bool save(const Text &text, QString *problem) const;
+    bool save(const Text &text, QString *problem,
+              CorvaleGlobal::IoFailure *failure = nullptr) const;
 
     QString m_fileName;
+    QString m_listedName;
 };

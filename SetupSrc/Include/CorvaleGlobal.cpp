@@ -43,11 +43,17 @@ void setProblem(QString *problem, const QString &text)
     if (problem) *problem = text;
 }
 
+void setFailure(IoFailure *failure, IoFailure::Kind kind, int error, const QString &path)
+{
+    if (failure) *failure = {kind, error, path};
+}
+
 // Creates the fixed temporary file anew: whatever a cut-off write left there goes first, and a
 // link planted in its place is removed, never followed.
-int openFixedTemp(const QByteArray &temp, mode_t mode, QString *problem)
+int openFixedTemp(const QByteArray &temp, mode_t mode, QString *problem, IoFailure *failure)
 {
     if (::unlink(temp.constData()) != 0 && errno != ENOENT) {
+        setFailure(failure, IoFailure::Write, errno, QFile::decodeName(temp));
         setProblem(
             problem,
             QStringLiteral("cannot remove %1: %2").arg(QFile::decodeName(temp), errnoText(errno)));
@@ -55,10 +61,12 @@ int openFixedTemp(const QByteArray &temp, mode_t mode, QString *problem)
     }
     const int fd =
         ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0)
+    if (fd < 0) {
+        setFailure(failure, IoFailure::Write, errno, QFile::decodeName(temp));
         setProblem(
             problem,
             QStringLiteral("cannot write %1: %2").arg(QFile::decodeName(temp), errnoText(errno)));
+    }
     return fd;
 }
 
@@ -293,24 +301,27 @@ bool JoinInside(const QString &folder, const QString &relative, QString *joined,
 }
 
 bool CopyFileReplacing(const QString &source, const QString &target, bool failIfExists,
-                       QString *problem, const QString &fixedTemp)
+                       QString *problem, const QString &fixedTemp, IoFailure *failure)
 {
     const QByteArray src = QFile::encodeName(source);
     const QByteArray dst = QFile::encodeName(target);
     const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
+        setFailure(failure, IoFailure::Read, errno, source);
         setProblem(problem, QStringLiteral("cannot open %1: %2").arg(source, errnoText(errno)));
         return false;
     }
     struct stat st;
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
+        setFailure(failure, IoFailure::NotAFile, 0, source);
         setProblem(problem, QStringLiteral("%1 is no regular file").arg(source));
         return false;
     }
     struct stat existing;
     if (failIfExists && ::lstat(dst.constData(), &existing) == 0) {
         ::close(in);
+        setFailure(failure, IoFailure::Exists, 0, target);
         setProblem(problem, QStringLiteral("%1 exists already").arg(target));
         return false;
     }
@@ -321,7 +332,7 @@ bool CopyFileReplacing(const QString &source, const QString &target, bool failIf
     int out = -1;
     if (!fixedTemp.isEmpty()) {
         temp = QFile::encodeName(fixedTemp);
-        out = openFixedTemp(temp, 0600, problem);
+        out = openFixedTemp(temp, 0600, problem, failure);
         if (out < 0) {
             ::close(in);
             return false;
@@ -332,16 +343,19 @@ bool CopyFileReplacing(const QString &source, const QString &target, bool failIf
         if (out < 0) {
             const int err = errno;
             ::close(in);
+            setFailure(failure, IoFailure::Write, err, target);
             setProblem(
                 problem,
                 QStringLiteral("cannot write in the folder of %1: %2").arg(target, errnoText(err)));
             return false;
         }
     }
-    auto fail = [&](const QString &why) {
+    auto fail = [&](IoFailure::Kind kind, const QString &path, const QString &why) {
+        const int err = errno;
         ::close(in);
         ::close(out);
         ::unlink(temp.constData());
+        setFailure(failure, kind, err, path);
         setProblem(problem, why);
         return false;
     };
@@ -349,23 +363,28 @@ bool CopyFileReplacing(const QString &source, const QString &target, bool failIf
     for (;;) {
         const ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(QStringLiteral("cannot read %1: %2").arg(source, errnoText(errno)));
+        if (n < 0)
+            return fail(IoFailure::Read, source,
+                        QStringLiteral("cannot read %1: %2").arg(source, errnoText(errno)));
         if (n == 0) break;
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = ::write(out, buf + done, size_t(n - done));
             if (w < 0 && errno == EINTR) continue;
             if (w < 0)
-                return fail(QStringLiteral("cannot write %1: %2").arg(target, errnoText(errno)));
+                return fail(IoFailure::Write, target,
+                            QStringLiteral("cannot write %1: %2").arg(target, errnoText(errno)));
             done += w;
         }
     }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::fchmod(out, st.st_mode & 0777) != 0 || ::futimens(out, times) != 0 || ::fsync(out) != 0)
-        return fail(QStringLiteral("cannot write %1: %2").arg(target, errnoText(errno)));
+        return fail(IoFailure::Write, target,
+                    QStringLiteral("cannot write %1: %2").arg(target, errnoText(errno)));
     ::close(in);
     if (::close(out) != 0) {
         const int err = errno;
         ::unlink(temp.constData());
+        setFailure(failure, IoFailure::Write, err, target);
         setProblem(problem, QStringLiteral("cannot write %1: %2").arg(target, errnoText(err)));
         return false;
     }
@@ -377,6 +396,7 @@ bool CopyFileReplacing(const QString &source, const QString &target, bool failIf
     if (failIfExists || rc != 0) ::unlink(temp.constData());
     NoteStep();
     if (rc != 0) {
+        setFailure(failure, err == EEXIST ? IoFailure::Exists : IoFailure::Replace, err, target);
         setProblem(problem,
                    err == EEXIST
                        ? QStringLiteral("%1 exists already").arg(target)
@@ -387,17 +407,19 @@ bool CopyFileReplacing(const QString &source, const QString &target, bool failIf
 }
 
 bool ReplaceFileContents(const QString &path, const QByteArray &bytes, const QString &temp,
-                         QString *problem)
+                         QString *problem, IoFailure *failure)
 {
     const QByteArray name = QFile::encodeName(path);
     const QByteArray tempName = QFile::encodeName(temp);
     struct stat st;
     const bool exists = ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
-    const int out = openFixedTemp(tempName, 0644, problem);
+    const int out = openFixedTemp(tempName, 0644, problem, failure);
     if (out < 0) return false;
     auto fail = [&](const QString &why) {
+        const int err = errno;
         ::close(out);
         ::unlink(tempName.constData());
+        setFailure(failure, IoFailure::Write, err, path);
         setProblem(problem, why);
         return false;
     };
@@ -408,6 +430,7 @@ bool ReplaceFileContents(const QString &path, const QByteArray &bytes, const QSt
     if (::close(out) != 0) {
         const int err = errno;
         ::unlink(tempName.constData());
+        setFailure(failure, IoFailure::Write, err, path);
         setProblem(problem, QStringLiteral("cannot write %1: %2").arg(path, errnoText(err)));
         return false;
     }
@@ -415,6 +438,7 @@ bool ReplaceFileContents(const QString &path, const QByteArray &bytes, const QSt
     if (::rename(tempName.constData(), name.constData()) != 0) {
         const int err = errno;
         ::unlink(tempName.constData());
+        setFailure(failure, IoFailure::Replace, err, path);
         setProblem(problem, QStringLiteral("cannot replace %1: %2").arg(path, errnoText(err)));
         return false;
     }

@@ -11,6 +11,17 @@
 // with an argument vector, never through a command interpreter).
 namespace CorvaleGlobal {
 
+// What went wrong with a file or folder, so that the user can be told in the language file's
+// texts (the English problem texts go to the install log): what was being done, the system's
+// error number (0 when none) and the path.
+struct IoFailure
+{
+    enum Kind { None, Read, Write, Replace, MakeFolder, NotAFile, NotAFolder, Exists, Link };
+    Kind kind = None;
+    int error = 0;
+    QString path;
+};
+
 // The folder that shared components are copied to and registered from: $QUORVA_SYSTEM_DIR when
 // set, else $XDG_DATA_HOME/quorva/system (~/.local/share/quorva/system). No trailing "/".
 QString GetSystemDir();
@@ -77,14 +88,15 @@ bool JoinInside(const QString &folder, const QString &relative, QString *joined,
 // leaves that file, which the next copy through it replaces, so leftovers never pile up;
 // otherwise a fresh name is made.
 bool CopyFileReplacing(const QString &source, const QString &target, bool failIfExists,
-                       QString *problem = nullptr, const QString &temp = QString());
+                       QString *problem = nullptr, const QString &temp = QString(),
+                       IoFailure *failure = nullptr);
 
 // Replaces a file's content through the temporary file `temp` (a fixed name in its folder; a
 // leftover there, also a link, is removed first): the file holds its old content or the new,
 // never part of it, and a kill leaves at most that one temporary file. A file there keeps its
 // mode bits; a new one gets 0644 (less the umask). The reason of a failure goes to *problem.
 bool ReplaceFileContents(const QString &path, const QByteArray &bytes, const QString &temp,
-                         QString *problem = nullptr);
+                         QString *problem = nullptr, IoFailure *failure = nullptr);
 
 // Called after each change the installer makes on disk or in the registry store, so that a test
 // can check what a kill at that moment would leave. None by default.

@@ -1,6 +1,7 @@
 #include "SetupSrc/Include/CorvaleGlobal.h"
 #include "SetupSrc/Include/IniFile.h"
 #include "SetupSrc/SetupMessage.h"
+#include "SetupSrc/SetupTexts.h"
 #include "SetupSrc/TCorvaleCopyFileThread.h"
 #include "SetupSrc/TSetupRule.h"
 #include "SetupSrc/tests/FileSizeLimit.h"
@@ -10,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <vector>
@@ -122,9 +125,11 @@ protected:
         ASSERT_TRUE(thread.wait(30000));
         QCoreApplication::processEvents();
         abortReason = thread.AbortReason();
+        abortMessage = thread.AbortMessage();
         cancelled = thread.Cancelled();
     }
-    QString abortReason;
+    QString abortReason;  // for the install log
+    QString abortMessage; // for the user
     bool cancelled = false;
 
     // The Files entries but the installer's own logs and temporary files.
@@ -197,9 +202,10 @@ TEST_F(CopyThread, NothingIsWrittenThroughALinkPlantedInTheInstallFolder)
     writeFile(source + "/x.so", "mine!!");
     load("one\r\nx.so=sub\\x.so\r\n");
 
-    run([](const QString &text, int index) {
+    run([this](const QString &text, int index) {
         EXPECT_EQ(index, 1);
-        EXPECT_TRUE(text.contains("is a link")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8("%1 是符号链接").arg(target + "sub")))
+            << text.toStdString();
         return int(win::vbIgnore);
     });
 
@@ -233,7 +239,7 @@ TEST_F(CopyThread, AbortOnTheThirdLineStopsThereAndLogsOnlyWhatWasCopied)
     ASSERT_EQ(prompts.size(), 1);
     // The question names the file and why it failed.
     EXPECT_TRUE(
-        prompts[0].startsWith(QString::fromUtf8("复制文件失败\nFileName=") + target + "three\n"))
+        prompts[0].startsWith(QString::fromUtf8("复制文件失败\n文件：") + target + "three\n"))
         << prompts[0].toStdString();
     EXPECT_TRUE(prompts[0].contains(source + "/three")) << prompts[0].toStdString();
     EXPECT_EQ(uninstallFiles(), (QStringList{target, target + "one", target + "two"}));
@@ -265,7 +271,8 @@ TEST_F(CopyThread, RetryCopiesAgainAndIgnoreGoesOn)
                                                      begin(2), step(1), done()};
     EXPECT_EQ(receiver.messages, expected);
     EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(prompts[1].startsWith("Copy failed\nFileName=" + target + "Lang/zh.Lan\n"));
+    EXPECT_TRUE(
+        prompts[1].startsWith(QString::fromUtf8("Copy failed\n文件：") + target + "Lang/zh.Lan\n"));
     EXPECT_EQ(readFile(target + "missing"), QByteArray("now"));
     EXPECT_FALSE(QFileInfo::exists(target + "Lang"));
     // An ignored line counts as installed, and is a problem for the finish page.
@@ -475,8 +482,8 @@ TEST_F(CopyThread, NothingToInstallOrNothingInstalledEndsInAbort)
         load(c.files);
         run([](const QString &, int) { return int(win::vbIgnore); });
         EXPECT_EQ(receiver.messages, c.expected);
-        EXPECT_TRUE(abortReason.contains(c.reason)) << abortReason.toStdString();
-        EXPECT_TRUE(abortReason.contains(source + "/Setup.rul")) << abortReason.toStdString();
+        EXPECT_TRUE(abortMessage.contains(c.reason)) << abortMessage.toStdString();
+        EXPECT_TRUE(abortMessage.contains(source + "/Setup.rul")) << abortMessage.toStdString();
         EXPECT_FALSE(cancelled);
         EXPECT_EQ(QFileInfo::exists(target), c.folderMade);
     }
@@ -597,6 +604,9 @@ TEST_F(CopyThread, AKillAtAnyMomentLeavesNothingTheUninstallLogDoesNotList)
               "PROGRAMFOLDER:{FOLDER_PROGRAMS}\\Tarquell\\Quorva;NAME:Quorva;"
               "FILENAME:{TARGETDIR}\\Quorva\r\n"
               "PROGRAMFOLDER:{FOLDER_DESKTOP};NAME:Quorva;FILENAME:{TARGETDIR}\\Quorva\r\n");
+    // The install folder lies two levels below a folder that is there, so Setup makes three.
+    set("QUORVA_PROGRAMFILES", programFiles + "/opt/apps");
+    target = programFiles + "/opt/apps/Quorva/";
     rule = std::make_unique<TSetupRule>(source + "/Setup.rul");
     language = std::make_unique<IniFile>(rule->LanguageFileName());
     const QString apps = home + "/.local/share/applications";
@@ -618,14 +628,19 @@ TEST_F(CopyThread, AKillAtAnyMomentLeavesNothingTheUninstallLogDoesNotList)
         const QStringList servers = uninstallEntries(log, "Regsvr32");
         const QStringList registry = uninstallEntries(log, "Registry");
         QStringList missing;
-        // The install folder is made before its log can be; the uninstall pair lists neither
-        // itself nor the uninstaller.
-        // Before the log's first write is in place, nothing but that write is there.
-        if (!QFileInfo::exists(log)) files = QStringList{target + "Uninst.isu.tmp"};
+        // The install folder and the levels above it that Setup makes never stand without the
+        // log that lists them; only the folder they are made in under a temporary name may (a
+        // kill leaves it, the next run replaces it). The uninstall pair lists neither itself
+        // nor the uninstaller.
+        const QString staging = programFiles + "/.opt" + TSetupRule::NewFolderSuffix;
+        for (const QString &path : everythingBelow(programFiles))
+            if (path != staging && !path.startsWith(staging + "/") &&
+                !(path + "/").startsWith(target) && !files.contains(path))
+                missing.append(path);
+        if (QFileInfo::exists(target) && !files.contains(target)) missing.append(target);
         for (const QString &path : everythingBelow(target))
             if (path != log && path != target + "Uninst" && !files.contains(path))
                 missing.append(path);
-        if (QFileInfo::exists(log) && !files.contains(target)) missing.append(target);
         // A server's copy into the system folder goes through a temporary file there too.
         for (const QString &path : everythingBelow(systemDir))
             if (!servers.contains(path) && !files.contains(path)) missing.append(path);
@@ -661,4 +676,168 @@ TEST_F(CopyThread, AKillAtAnyMomentLeavesNothingTheUninstallLogDoesNotList)
     EXPECT_TRUE(unlisted.isEmpty()) << unlisted.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(home + "/Desktop/Quorva.desktop"));
     EXPECT_TRUE(QFileInfo::exists(systemDir + "/Shared.so"));
+}
+
+TEST_F(CopyThread, AFolderLeftUnderItsTemporaryNameIsReplaced)
+{
+    // A kill left the install folder half made under its temporary name, with a log in it.
+    const QString staging = programFiles + "/.Quorva" + TSetupRule::NewFolderSuffix;
+    writeFile(staging + "/Uninst.isu", "[Files]\r\nleft=\r\n");
+    writeFile(source + "/one", "1");
+    load("one\r\n");
+    run();
+    EXPECT_EQ(receiver.messages.back(), done());
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_EQ(uninstallFiles(), (QStringList{target, target + "one"}));
+}
+
+namespace {
+
+// A language file in which every text is only its key between marks and its placeholders, for
+// every key the installer has: whatever the installer shows is then made of marks, paths,
+// numbers and the rules file's own lines. Anything else left over is a text that does not come
+// from the language file (an English reason, a built-in text of a key the file lacks).
+QByteArray markedLanguage()
+{
+    QMap<QString, QMap<QString, QString>> sections;
+    for (const SetupTexts::Entry &e : SetupTexts::All())
+        sections[e.section][e.key] = QString::fromUtf8(e.builtIn);
+    QFile payload(qEnvironmentVariable("QUORVA_TEST_DATA") + "/SetupSrc/payload/DefLang.ini");
+    EXPECT_TRUE(payload.open(QIODevice::ReadOnly));
+    QString section;
+    for (const QString &line : QString::fromUtf8(payload.readAll()).split('\n')) {
+        const QString t = line.trimmed();
+        if (t.startsWith('[')) section = t.mid(1, t.size() - 2);
+        const qsizetype eq = t.indexOf('=');
+        if (!section.isEmpty() && eq > 0 && !t.startsWith(';'))
+            sections[section][t.left(eq)] = t.mid(eq + 1);
+    }
+    QByteArray file;
+    for (auto s = sections.cbegin(); s != sections.cend(); ++s) {
+        file += "[" + s.key().toUtf8() + "]\r\n";
+        for (auto k = s->cbegin(); k != s->cend(); ++k) {
+            QString value = "<<" + k.key() + ">>";
+            for (const char *p : {"%1", "%2", "%3"})
+                if (k->contains(p)) value += QStringLiteral(" ") + p + " ";
+            file += k.key().toUtf8() + "=" + value.toUtf8() + "\r\n";
+        }
+    }
+    return file;
+}
+
+// What is left of a shown text without its marks, the given data, paths, numbers, blanks and
+// punctuation.
+QString leftOver(QString shown, const QStringList &data)
+{
+    for (const QString &d : data)
+        shown.remove(d);
+    shown.remove(QRegularExpression("<<\\w+>>"));
+    shown.remove(QRegularExpression("/\\S*"));
+    shown.remove(QRegularExpression("[\\d\\s\\p{P}\\p{S}]"));
+    return shown;
+}
+
+} // namespace
+
+TEST_F(CopyThread, EveryTextShownComesFromTheLanguageFile)
+{
+    writeFile(source + "/one", "1");
+    writeFile(source + "/big.so", QByteArray(5000, 'b'));
+    writeFile(source + "/x.so", "x");
+    const QString outside = tmp.filePath("outside");
+    QDir().mkpath(outside);
+    const QByteArray registry =
+        "[Registry]\r\n"
+        "ROOT:HKEY_NOWHERE;SUBKEY:Software\\Tarquell;VALUETYPE:STRING;VALUENAME:a;VALUEDATA:b\r\n"
+        "ROOT:HKEY_CURRENT_USER;SUBKEY:Software\\Tarquell;VALUETYPE:DWORD;VALUENAME:n;"
+        "VALUEDATA:many\r\n";
+    struct
+    {
+        const char *name;
+        QByteArray rules; // after [Files]
+        std::function<void()> prepare;
+        int answer;
+        bool fullDisk;
+    } cases[] = {
+        {"a missing source, ignored, then the registry refuses a number",
+         "gone.so\r\none\r\n" + registry, [] {}, win::vbIgnore, false},
+        {"a full disk", "big.so\r\n", [] {}, win::vbAbort, false},
+        {"a folder level that is a file", "x.so=one\\x.so\r\none\r\n",
+         [&] { writeFile(target + "one", "file"); }, win::vbIgnore, false},
+        {"a link planted in the install folder", "x.so=sub\\x.so\r\none\r\n",
+         [&] {
+             QDir().mkpath(target);
+             QFile::link(outside, target + "sub");
+         },
+         win::vbIgnore, false},
+        {"a line that leaves the install folder", "x.so=..\\x.so\r\none\r\nLang\\..\\..\\\r\n",
+         [] {}, win::vbIgnore, false},
+        {"an install folder that cannot be made", "one\r\n",
+         [&] { writeFile(programFiles + "/Quorva", "file"); }, win::vbIgnore, false},
+        {"nothing installed", "gone.so\r\n", [] {}, win::vbIgnore, false},
+        {"no file to install", "", [] {}, win::vbIgnore, false},
+    };
+    cases[1].fullDisk = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(programFiles + "/Quorva");
+        QDir(programFiles + "/Quorva").removeRecursively();
+        receiver.messages.clear();
+        prompts.clear();
+        c.prepare();
+        load(c.rules);
+        writeFile(language->FileName(), markedLanguage());
+        QStringList shown;
+        {
+            // Files may not grow past 1000 bytes, as on a full disk (the logs stay below).
+            std::optional<FileSizeLimit> limit;
+            if (c.fullDisk) limit.emplace(1000);
+            run([&](const QString &, int) { return c.answer; });
+        }
+        shown << prompts << abortMessage;
+        if (receiver.messages.back() == done()) {
+            QString error;
+            rule->RunInstallActions(nullptr, &error);
+            shown << error;
+        }
+        shown << rule->Log().ShownProblems();
+        shown.removeAll(QString());
+        EXPECT_FALSE(shown.isEmpty());
+        QStringList data = QString::fromUtf8(c.rules).split("\r\n");
+        data.removeAll(QString());
+        // The rules file's own names: a registry value, a section.
+        data << "HKEY_CURRENT_USER\\Software\\Tarquell\\n"
+             << "many"
+             << "Registry";
+        for (const QString &text : shown)
+            EXPECT_EQ(leftOver(text, data), QString()) << text.toStdString();
+    }
+}
+
+TEST_F(CopyThread, TheShippedLanguageFileHasEveryText)
+{
+    QFile payload(qEnvironmentVariable("QUORVA_TEST_DATA") + "/SetupSrc/payload/DefLang.ini");
+    ASSERT_TRUE(payload.open(QIODevice::ReadOnly));
+    payload.close();
+    const IniFile shipped(payload.fileName());
+    for (const SetupTexts::Entry &e : SetupTexts::All())
+        EXPECT_EQ(shipped.ReadString(e.section, e.key, "<missing>"), QString::fromUtf8(e.builtIn))
+            << e.key;
+}
+
+TEST(SetupTexts, CommonSystemErrorsAreTranslated)
+{
+    const struct
+    {
+        int error;
+        const char *shown;
+    } cases[] = {
+        {ENOENT, "文件或文件夹不存在"}, {EACCES, "没有权限"},     {EPERM, "没有权限"},
+        {ENOSPC, "磁盘空间不足"},       {EDQUOT, "磁盘空间不足"}, {EROFS, "文件系统是只读的"},
+        {EISDIR, "这是一个文件夹"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(SetupTexts::Reason(nullptr, c.error), QString::fromUtf8(c.shown)) << c.error;
+    // Any other keeps the system's words, inside the translated text.
+    EXPECT_TRUE(SetupTexts::Reason(nullptr, EIO).startsWith(QString::fromUtf8("系统错误（")));
+    EXPECT_TRUE(SetupTexts::Reason(nullptr, EIO).contains("errno 5"));
 }

@@ -201,7 +201,12 @@ TEST_F(Wizard, ARulesFolderThatCannotBeUsedShowsTheDestinationPageWithTheReason)
     EXPECT_EQ(page(), "PageAskDestPath");
     EXPECT_TRUE(control<QLineEdit>("EditDestFolder")->text().isEmpty());
     EXPECT_TRUE(visible("LblDestProblem"));
-    EXPECT_TRUE(control<QLabel>("LblDestProblem")->text().contains("DefaultDirName"));
+    // It names the rules file and the value, in the language file's words.
+    const QString shown = control<QLabel>("LblDestProblem")->text();
+    EXPECT_TRUE(shown.contains(source + "/Setup.rul")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("{NOWHERE}\\Quorva")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("没有给出可用的安装文件夹")))
+        << shown.toStdString();
 }
 
 TEST_F(Wizard, TextsFromTheRulesFileShowAsTheyAre)
@@ -280,7 +285,8 @@ TEST_F(Wizard, AFailedCopyAsksAndAbortEndsSetupWithoutTheInstallActions)
     ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].style, win::vbAbortRetryIgnore | win::vbExclamation);
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains("FileName=" + installDir + "missing.so"));
+    EXPECT_TRUE(
+        boxes.shown()[0].prompt.contains(QString::fromUtf8("文件：") + installDir + "missing.so"));
     EXPECT_EQ(boxes.shown()[1].style, win::vbCritical);
     EXPECT_TRUE(boxes.shown()[1].prompt.contains(installDir + "missing.so"));
     EXPECT_EQ(regValue("SOFTWARE\\Tarquell\\Quorva", "Path"), "<no key>");
@@ -311,7 +317,9 @@ TEST_F(Wizard, AnInstallActionErrorIsShownAndTheUserMayGoBackAndTryAgain)
     ASSERT_TRUE(waitFor([&] { return !window->Busy(); }));
     QCoreApplication::processEvents();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].prompt, "'many' is not a valid integer value");
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              QString::fromUtf8("注册表值 HKEY_LOCAL_MACHINE\\SOFTWARE\\Q\\Rows "
+                                "的数据“many”不是有效的整数。安装未完成。"));
     EXPECT_EQ(boxes.shown()[0].style, win::vbCritical);
     EXPECT_EQ(page(), "PageCopyingFile");
     EXPECT_TRUE(enabled("BtnBack"));
@@ -475,7 +483,7 @@ TEST_F(Wizard, ADefaultFolderThatCannotBeWrittenOffersTheDestinationPage)
     EXPECT_EQ(page(), "PageAskDestPath");
     EXPECT_EQ(control<QLineEdit>("EditDestFolder")->text(), unusable);
     EXPECT_TRUE(visible("LblDestProblem"));
-    EXPECT_TRUE(control<QLabel>("LblDestProblem")->text().contains("cannot write"));
+    EXPECT_TRUE(control<QLabel>("LblDestProblem")->text().contains(unusable));
     // Another folder installs.
     control<QLineEdit>("EditDestFolder")->setText(installDir);
     click("BtnNext");
