@@ -41,6 +41,7 @@ const QList<Entry> &All()
         {"frmMain", "str_problem_uninstall_log", "无法写入卸载日志 %1。"},
         {"frmMain", "str_problem_template", "无法读取卸载日志模板 %1。"},
         {"frmMain", "str_problem_no_install_dir", "没有可用的安装文件夹，安装步骤未执行。"},
+        {"frmMain", "str_finish_incomplete", "安装程序已结束，但安装没有全部完成。"},
         {"frmMain", "str_copy_error", "复制因意外错误而停止（%1）。"},
         {"frmMain", "str_setup_error", "安装程序因意外错误而停止（%1）。"},
         {"frmMain", "str_license_too_large", "文件大于 %1 字节"},

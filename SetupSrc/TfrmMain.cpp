@@ -427,6 +427,9 @@ void TfrmMain::ShowProblems()
     LblFinishProblems->setVisible(!problems.isEmpty());
     MemoFinishProblems->setVisible(!problems.isEmpty());
     MemoFinishProblems->setPlainText(problems.join(QLatin1Char('\n')));
+    // The title must not say that all went well when it did not.
+    if (!problems.isEmpty())
+        MemoFinishTitle->setPlainText(SetupTexts::Text(m_language.get(), "str_finish_incomplete"));
 }
 
 bool TfrmMain::ValidatePage()

@@ -304,6 +304,9 @@ TEST_F(Wizard, AnIgnoredFileAndAFailedStepShowOnTheFinishPage)
     const QString problems = control<QPlainTextEdit>("MemoFinishProblems")->toPlainText();
     EXPECT_TRUE(problems.contains(installDir + "missing.so")) << problems.toStdString();
     EXPECT_TRUE(problems.contains("not-there")) << problems.toStdString();
+    // Not a success.
+    EXPECT_EQ(control<QPlainTextEdit>("MemoFinishTitle")->toPlainText(),
+              QString::fromUtf8("安装程序已结束，但安装没有全部完成。"));
 }
 
 TEST_F(Wizard, AnInstallActionErrorIsShownAndTheUserMayGoBackAndTryAgain)
