@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -379,4 +380,39 @@ TEST_F(Install, OnAFullDiskEveryFailureIsToldAndNothingPassesForInstalled)
             }
         }
     }
+}
+
+TEST_F(Install, AFolderThatCannotBeWrittenIsRefusedBeforeAnythingIsCopied)
+{
+    // A read-only file system stands for a folder without rights: root may write anywhere else.
+    const QString locked = tmp.filePath("locked");
+    QDir().mkpath(locked);
+    if (run("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", locked}).exitCode != 0)
+        GTEST_SKIP() << "cannot mount a read-only file system here";
+    struct Unmount
+    {
+        QString at;
+        ~Unmount() { run("umount", {"-l", at}); }
+    } unmount{locked};
+    set("QUORVA_PROGRAMFILES", locked);
+    const Run assembled = run(QUORVA_CMAKE_COMMAND, {"--install", QUORVA_BINARY_DIR, "--component",
+                                                     "payload", "--strip", "--prefix", payload});
+    ASSERT_EQ(assembled.exitCode, 0) << assembled.err.toStdString();
+
+    boxes.expect(win::vbOK);
+    window = std::make_unique<TfrmMain>(payload + "/Setup.rul");
+    window->show();
+    QCheckBox *agree = control<QCheckBox>("ChkAgreeLicense");
+    QTest::mouseClick(agree, Qt::LeftButton, {}, QPoint(6, agree->height() / 2));
+    click("BtnNext");
+    // The destination page says why the folder of the rules cannot be used, and Next refuses it.
+    EXPECT_EQ(window->Pages().CurrentControl()->objectName(), "PageAskDestPath");
+    const QString why = control<QLabel>("LblDestProblem")->text();
+    EXPECT_TRUE(why.contains(QString::fromUtf8("没有给出可用的安装文件夹"))) << why.toStdString();
+    click("BtnNext");
+    EXPECT_EQ(window->Pages().CurrentControl()->objectName(), "PageAskDestPath");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QString::fromUtf8("无法写入文件夹")))
+        << boxes.shown()[0].prompt.toStdString();
+    EXPECT_TRUE(QDir(locked).isEmpty());
 }
