@@ -20,6 +20,8 @@ TEST(SetupLanguageFile, EveryMessageKeyHasAChineseTextInThePayload)
         QStringLiteral("\\bText\\(\\s*QStringLiteral\\(\"(str_\\w+)\"\\)"));
     const QRegularExpression installKey(QStringLiteral(
         "ReadString\\(\\s*QStringLiteral\\(\"Install\"\\),\\s*QStringLiteral\\(\"(\\w+)\"\\)"));
+    // The table of texts with Chinese defaults: {"Section", "key", "text"}.
+    const QRegularExpression tableKey(QStringLiteral("\\{\"(\\w+)\",\\s*\"(\\w+)\","));
     QStringList keys; // "section/key"
     for (const QString &name : QDir(folder).entryList({QStringLiteral("*.cpp")}, QDir::Files)) {
         const QString source = QString::fromUtf8(TestFiles::read(folder + QLatin1Char('/') + name));
@@ -27,6 +29,10 @@ TEST(SetupLanguageFile, EveryMessageKeyHasAChineseTextInThePayload)
             keys.append(QStringLiteral("frmMain/") + it.next().captured(1));
         for (auto it = installKey.globalMatch(source); it.hasNext();)
             keys.append(QStringLiteral("Install/") + it.next().captured(1));
+        for (auto it = tableKey.globalMatch(source); it.hasNext();) {
+            const auto match = it.next();
+            keys.append(match.captured(1) + QLatin1Char('/') + match.captured(2));
+        }
     }
     keys.removeDuplicates();
     // The scan still finds the lookups: the invalid folder, the copy failure, the quit question.
