@@ -7,6 +7,7 @@
 #include <QStyleOptionGroupBox>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -77,6 +78,7 @@ void FormLayout::build(const std::vector<FormTemplate::Control> &controls,
                        const FormTemplate::Made &made, const Origin &origin)
 {
     QHash<QString, int> byName;
+    std::vector<std::array<QString, 3>> followNames; // followX, followY, own name
     size_t row = 0;
     const auto take = [&](QWidget *w, int index) {
         const FormTemplate::Control &c = controls[row++];
@@ -90,20 +92,7 @@ void FormLayout::build(const std::vector<FormTemplate::Control> &controls,
             const QPoint from = origin ? origin(c.parent) : QPoint();
             item.design = QRectF(c.rect.translated(-from));
             item.anchor = c.anchor;
-            const auto sibling = [&](const QString &name) {
-                if (name.isEmpty()) return -1;
-                const int i = byName.value(name, -1);
-                if (i < 0)
-                    throw std::logic_error("form layout: control " + c.name.toStdString() +
-                                           " follows an unknown sibling " + name.toStdString());
-                return i;
-            };
-            item.followX = sibling(c.anchor.followX);
-            item.followY = sibling(c.anchor.followY);
-            if (item.followX >= 0)
-                item.beforeX = item.design.right() <= m_items[size_t(item.followX)].design.left();
-            if (item.followY >= 0)
-                item.beforeY = item.design.bottom() <= m_items[size_t(item.followY)].design.top();
+            followNames.push_back({c.anchor.followX, c.anchor.followY, c.name});
             if (!byName.contains(c.name)) byName.insert(c.name, int(m_items.size()));
             m_items.push_back(item);
         }
@@ -116,6 +105,42 @@ void FormLayout::build(const std::vector<FormTemplate::Control> &controls,
             w->setGeometry(inPixels(*this, QRectF(r.translated(-from))));
         },
         take);
+
+    // A sibling may come later in the table (the table keeps the language texts' order).
+    const auto sibling = [&](const QString &name, const QString &of) {
+        if (name.isEmpty()) return -1;
+        const int i = byName.value(name, -1);
+        if (i < 0)
+            throw std::logic_error("form layout: control " + of.toStdString() +
+                                   " follows an unknown sibling " + name.toStdString());
+        return i;
+    };
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        Item &item = m_items[i];
+        item.followX = sibling(followNames[i][0], followNames[i][2]);
+        item.followY = sibling(followNames[i][1], followNames[i][2]);
+        if (item.followX >= 0)
+            item.beforeX = item.design.right() <= m_items[size_t(item.followX)].design.left();
+        if (item.followY >= 0)
+            item.beforeY = item.design.bottom() <= m_items[size_t(item.followY)].design.top();
+    }
+    // Each control is placed after its parent and the siblings it follows.
+    m_order.clear();
+    std::vector<int> state(m_items.size(), 0); // 1: being placed, 2: placed
+    std::function<void(int)> visit = [&](int i) {
+        if (i < 0 || state[size_t(i)] == 2) return;
+        if (state[size_t(i)] == 1)
+            throw std::logic_error("form layout: controls follow each other in a circle");
+        state[size_t(i)] = 1;
+        const Item &item = m_items[size_t(i)];
+        visit(item.parent);
+        visit(item.followX);
+        visit(item.followY);
+        state[size_t(i)] = 2;
+        m_order.push_back(size_t(i));
+    };
+    for (size_t i = 0; i < m_items.size(); ++i)
+        visit(int(i));
     fitCaptions();
 }
 
@@ -177,7 +202,7 @@ void FormLayout::setSmallest(QWidget *control, QSizeF smallest)
 std::vector<QRectF> FormLayout::place(QSizeF client) const
 {
     std::vector<QRectF> placed(m_items.size());
-    for (size_t i = 0; i < m_items.size(); ++i) {
+    for (const size_t i : m_order) {
         const Item &item = m_items[i];
         const FormTemplate::Anchor &a = item.anchor;
         QSizeF growth;

@@ -89,5 +89,6 @@ private:
     QSizeF m_designClient;
     Units m_units;
     std::vector<Item> m_items;
+    std::vector<size_t> m_order; // placing order: parents and followed siblings first
     bool m_holdMinimum = true;
 };

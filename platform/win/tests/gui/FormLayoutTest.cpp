@@ -158,12 +158,24 @@ TEST(FormLayout, AFramesControlsStandBelowItsCaption)
     EXPECT_GE(frame->height(), inside->y() + inside->height());
 }
 
-TEST(FormLayout, AFollowedSiblingMustComeEarlierInTheTable)
+TEST(FormLayout, ASiblingMayComeLaterButMustBeKnownAndNotACircle)
 {
     QWidget window;
     QFrame *a = nullptr, *b = nullptr;
-    FormLayout layout(&window, QSize(100, 100));
-    EXPECT_THROW(layout.build({T::control(a, "A", nullptr, {0, 0, 10, 10}).followX("B"),
-                               T::control(b, "B", nullptr, {20, 0, 10, 10})}),
+    FormLayout later(&window, QSize(100, 100));
+    later.build({T::control(a, "A", nullptr, {0, 0, 10, 10}).keepRight().followX("B"),
+                 T::control(b, "B", nullptr, {20, 0, 10, 10}).keepRight()});
+    window.resize(150, 100);
+    later.apply();
+    EXPECT_EQ(a->x(), 50);
+
+    QWidget other;
+    FormLayout unknown(&other, QSize(100, 100));
+    EXPECT_THROW(unknown.build({T::control(a, "A", nullptr, {0, 0, 10, 10}).followX("C")}),
+                 std::logic_error);
+    QWidget third;
+    FormLayout circle(&third, QSize(100, 100));
+    EXPECT_THROW(circle.build({T::control(a, "A", nullptr, {0, 0, 10, 10}).followX("B"),
+                               T::control(b, "B", nullptr, {20, 0, 10, 10}).followX("A")}),
                  std::logic_error);
 }
