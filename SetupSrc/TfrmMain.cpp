@@ -8,7 +8,7 @@
 #include "SetupSrc/TCorvaleCopyFileThread.h"
 #include "SetupSrc/TSetupRule.h"
 #include "platform/text/AnsiText.h"
-#include "platform/win/FormTemplate.h"
+#include "platform/win/FormLayout.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCheckBox>
@@ -67,7 +67,8 @@ const char *const CaptionedControls[] = {
 
 TfrmMain::TfrmMain(const QString &rulesPath, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_layout(this, QSize(FormWidth, FormHeight))
 {
     setObjectName(QStringLiteral("frmMain"));
     // The rules object reads [ShowDialog], [Setup] and [Files]; the language file may be missing.
@@ -130,6 +131,7 @@ void TfrmMain::buildControls()
             return s;
         });
     };
+    // The wizard's buttons keep their size whatever the language file makes of their captions.
     const int buttonLeft[] = {217, 298, 384, 466};
     const auto buttonAt = [&](int i) {
         return QRect(buttonLeft[i], ButtonTop, ButtonWidth, ButtonHeight);
@@ -150,10 +152,15 @@ void TfrmMain::buildControls()
         T::control(LblSelect1, "LblSelect1",
                    "Please read the following license agreement carefully.",
                    {Margin, Margin, InnerWidth, 30}, "PanelLicense"),
-        T::control(MemoLicense, "MemoLicense", nullptr, {Margin, 40, InnerWidth, 200},
-                   "PanelLicense"),
+        // The box keeps 3 pixels above the page's bottom; the licence fills the room above it
+        // but one pixel.
+        T::control(MemoLicense, "MemoLicense", nullptr, {Margin, 40, InnerWidth, 216},
+                   "PanelLicense")
+            .stretchBottom()
+            .followY("ChkAgreeLicense"),
         T::control(ChkAgreeLicense, "ChkAgreeLicense", "Yes, i accept this agreement.",
-                   {Margin, 240, InnerWidth, 20}, "PanelLicense"),
+                   {Margin, PanelUpHeight - 20 - 3, InnerWidth, 20}, "PanelLicense")
+            .keepBottom(),
         T::control(PageAskDestPath, "PageAskDestPath", nullptr, {}, "TabSheet3"),
         T::control(LblSelect3, "LblSelect3", "Select folder where Setup will install files.",
                    {Margin, Margin, InnerWidth, 30}, "PageAskDestPath"),
@@ -187,12 +194,14 @@ void TfrmMain::buildControls()
         T::control(PanelButtons, "PanelButtons", nullptr,
                    {0, PanelUpHeight, FormWidth, ButtonsHeight}),
         T::control(Bevel1, "Bevel1", nullptr, {0, 0, FormWidth, 2}, "PanelButtons"),
-        T::control(BtnBack, "BtnBack", "<&Back", buttonAt(0), "PanelButtons"),
-        T::control(BtnNext, "BtnNext", "&Next>", buttonAt(1), "PanelButtons"),
-        T::control(BtnCancel, "BtnCancel", "&Cancel", buttonAt(2), "PanelButtons"),
-        T::control(BtnComplete, "BtnComplete", "&Finish", buttonAt(3), "PanelButtons"),
+        T::control(BtnBack, "BtnBack", "<&Back", buttonAt(0), "PanelButtons").keepSize(),
+        T::control(BtnNext, "BtnNext", "&Next>", buttonAt(1), "PanelButtons").keepSize(),
+        T::control(BtnCancel, "BtnCancel", "&Cancel", buttonAt(2), "PanelButtons").keepSize(),
+        T::control(BtnComplete, "BtnComplete", "&Finish", buttonAt(3), "PanelButtons").keepSize(),
     };
-    T::build(this, controls);
+    // The window keeps its size; the layout fits the captions and keeps the rules.
+    m_layout.setHoldsMinimum(false);
+    m_layout.build(controls);
     TabSheet1 = PageControl1->widget(0);
     TabSheet3 = PageControl1->widget(1);
     TabSheet4 = PageControl1->widget(2);
@@ -323,6 +332,8 @@ void TfrmMain::ApplyLanguage()
         Text(QStringLiteral("str_FinishTitle"), MemoFinishTitle->toPlainText()));
     LblFinishProblems->setText(
         Text(QStringLiteral("str_finish_problems"), LblFinishProblems->text()));
+    // The language file's captions may need more room than the design's.
+    m_layout.fitCaptions();
 }
 
 void TfrmMain::LoadWizardImage()
@@ -375,9 +386,7 @@ void TfrmMain::LoadLicense()
 
 void TfrmMain::FormResize()
 {
-    ChkAgreeLicense->move(ChkAgreeLicense->x(),
-                          PanelParent->height() - ChkAgreeLicense->height() - 3);
-    MemoLicense->resize(MemoLicense->width(), ChkAgreeLicense->y() - MemoLicense->y() - 1);
+    m_layout.apply();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *event)

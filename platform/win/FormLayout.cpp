@@ -26,6 +26,8 @@ QRect inPixels(const FormLayout &layout, const QRectF &r)
 // The size a caption needs in pixels, or an invalid size for a control without one.
 QSize captionNeed(QWidget *w, int designWidth)
 {
+    // Measured with the font and style it will be shown with.
+    w->ensurePolished();
     if (auto *l = qobject_cast<QLabel *>(w)) {
         if (l->text().isEmpty()) return {};
         // A wrapped caption keeps its width and takes the lines it needs.
@@ -148,6 +150,7 @@ void FormLayout::fitBases()
 {
     for (Item &item : m_items) {
         item.base = item.design;
+        if (item.anchor.keepSize) continue;
         const QSize need = captionNeed(item.widget, toPixels(item.design.width()));
         if (!need.isValid()) continue;
         const double grownW = std::max(0.0, fromPixels(need.width()) - item.design.width());
@@ -186,7 +189,7 @@ void FormLayout::fitBases()
 void FormLayout::fitCaptions()
 {
     for (Item &item : m_items)
-        item.runtimeSmallest = QSizeF();
+        item.runtimeSmallest = QSizeF(0, 0);
     fitBases();
     if (m_holdMinimum) m_window->setMinimumSize(minimumSize());
     apply();
@@ -205,7 +208,8 @@ std::vector<QRectF> FormLayout::place(QSizeF client) const
     for (const size_t i : m_order) {
         const Item &item = m_items[i];
         const FormTemplate::Anchor &a = item.anchor;
-        QSizeF growth;
+        // A parent the layout does not size keeps its size.
+        QSizeF growth(0, 0);
         if (item.parent == -1)
             growth = client - m_designClient;
         else if (item.parent >= 0)

@@ -77,7 +77,7 @@ private:
         QRectF design;
         QRectF base; // the design rectangle with the caption fitted
         FormTemplate::Anchor anchor;
-        QSizeF runtimeSmallest;
+        QSizeF runtimeSmallest{0, 0};
     };
 
     std::vector<QRectF> place(QSizeF client) const;

@@ -27,7 +27,8 @@ public:
         // edge (right of it or left of it, below or above, as the design has them).
         QString followX;
         QString followY;
-        QSize smallest; // in the design unit; a length of 0 adds no bound
+        QSize smallest;        // in the design unit; a length of 0 adds no bound
+        bool keepSize = false; // the design size stays, whatever the caption needs
     };
 
     struct Control
@@ -68,6 +69,11 @@ public:
         Control smallest(int width, int height) const
         {
             return with([=](Anchor &a) { a.smallest = QSize(width, height); });
+        }
+
+        Control keepSize() const
+        {
+            return with([](Anchor &a) { a.keepSize = true; });
         }
 
     private:
