@@ -79,25 +79,9 @@ const int kDesignHeight = 8235;
 const int kPageLeft = 30;
 const int kPageTop = 360;
 
-// The design rectangle of a caption (labels, check boxes, option buttons), kept so that a
-// caption is fitted to its text from the design size on every language switch.
-const char *const kDesignRect = "designRect";
-
 QString sectionKey(const char *key)
 {
     return QString::fromLatin1(key);
-}
-
-void design(QWidget *w, double left, double top, double width, double height)
-{
-    TwipsGeometry::move(w, left, top, width, height);
-    w->setProperty(kDesignRect, QRect(int(left), int(top), int(width), int(height)));
-}
-
-// A page control, designed relative to the tab control.
-void designOnPage(QWidget *w, double left, double top, double width, double height)
-{
-    design(w, left - kPageLeft, top - kPageTop, width, height);
 }
 
 QString templatePath()
@@ -172,8 +156,10 @@ void frmSession::buildControls()
         T::control(lblLeftDataCol, "lblLeftDataCol", "比较列:", {120, 1560, 630, 180}, "Frame1"),
         T::control(txtLeftDataCol, "txtLeftDataCol", nullptr, {1320, 1470, 2500, 375}, "Frame1"),
         T::control(Frame2, "Frame2", "右", {4500, 1170, 3975, 1995}, "SSTab1Page0"),
-        // On the frame's top edge, in its caption's row (see onEdge below).
-        T::control(ChkSameToLeft, "ChkSameToLeft", "同左边一样", {}, "SSTab1Page0"),
+        // On Frame2's top edge (570, -30 from its corner), in its caption's row: a sibling of
+        // the frame, above it.
+        T::control(ChkSameToLeft, "ChkSameToLeft", "同左边一样", {5070, 1140, 1905, 285},
+                   "SSTab1Page0"),
         T::control(lblRightStartRow, "lblRightStartRow", "开始行:", {120, 390, 630, 180}, "Frame2"),
         T::control(cboRightStartRow, "cboRightStartRow", nullptr, {1350, 360, 2500, 315}, "Frame2"),
         T::control(lblRightKeyCol, "lblRightKeyCol", "关键列:", {120, 990, 630, 180}, "Frame2"),
@@ -196,7 +182,9 @@ void frmSession::buildControls()
                    "SSTab1Page1"),
         // The frame's caption row holds the report-workbook box: a blank caption keeps the row.
         T::control(FrameXlsReport, "FrameXlsReport", " ", {240, 1530, 9630, 1695}, "SSTab1Page1"),
-        T::control(ChkExcelReport, "ChkExcelReport", "Excel格式报告", {}, "SSTab1Page1"),
+        // On the frame's top edge (90, -30 from its corner), in place of its caption.
+        T::control(ChkExcelReport, "ChkExcelReport", "Excel格式报告", {330, 1500, 1515, 315},
+                   "SSTab1Page1"),
         T::control(ChkShowDiffInXls, "ChkShowDiffInXls", "逐行显示差异", {180, 360, 1725, 375},
                    "FrameXlsReport"),
         T::control(ChkShowLeftSingleInXls, "ChkShowLeftSingleInXls", "显示左边孤立的行",
@@ -208,17 +196,22 @@ void frmSession::buildControls()
                    {600, 600, 3255, 465}, "SSTab1Page2"),
         T::control(CboScriptName, "CboScriptName", nullptr, {600, 1110, 2500, 315}, "SSTab1Page2"),
     };
-    const auto place = [](QWidget *w, const QRect &r, const QString &parent) {
-        // A page's controls are designed relative to the tab control.
-        if (parent.startsWith(QLatin1String("SSTab1Page")))
-            designOnPage(w, r.x(), r.y(), r.width(), r.height());
-        else
-            design(w, r.x(), r.y(), r.width(), r.height());
+    // A page's controls are designed relative to the tab control, whose tab strip takes the top
+    // of it: a page starts below the strip.
+    const auto origin = [](const QString &parent) {
+        return parent.startsWith(QLatin1String("SSTab1Page")) ? QPoint(kPageLeft, kPageTop)
+                                                              : QPoint();
     };
-    T::build(this, controls, place, [this](QWidget *w, int index) {
-        // The pages are the tab control's; their captions are the tab control's own texts.
-        if (!w->objectName().startsWith(QLatin1String("SSTab1Page"))) m_Controls.add(w, index);
-    });
+    // The top area follows the window by the resize rules below, which also give the smallest
+    // size; the layout fits the captions and places the rest.
+    m_Layout.setHoldsMinimum(false);
+    m_Layout.build(
+        controls,
+        [this](QWidget *w, int index) {
+            // The pages are the tab control's; their captions are the tab control's own texts.
+            if (!w->objectName().startsWith(QLatin1String("SSTab1Page"))) m_Controls.add(w, index);
+        },
+        origin);
 
     // What each kind of control needs beyond its place and caption.
     for (QLabel *l : findChildren<QLabel *>())
@@ -247,16 +240,8 @@ void frmSession::buildControls()
     auto *methods = new QButtonGroup(this);
     for (int i = 0; i < OptCompareMethod.size(); ++i)
         methods->addButton(OptCompareMethod[i], i);
-    // A check box that stands on a frame's top edge, in its caption's row: a sibling of the
-    // frame, above it.
-    const auto onEdge = [](QCheckBox *box, QGroupBox *frame, double left, double top, double width,
-                           double height) {
-        const QRect f = frame->property(kDesignRect).toRect(); // on its page already
-        design(box, f.x() + left, f.y() + top, width, height);
-        box->raise();
-    };
-    onEdge(ChkSameToLeft, Frame2, 570, -30, 1905, 285);
-    onEdge(ChkExcelReport, FrameXlsReport, 90, -30, 1515, 315);
+    ChkSameToLeft->raise();
+    ChkExcelReport->raise();
     // The page shown at creation, until the project chooses page 0 or 1.
     SSTab1->setCurrentIndex(2);
 
@@ -924,69 +909,9 @@ void frmSession::SwitchLanguage()
     CmdCompareDetail->setToolTip(
         text(sectionKey("CmdCompareDetailToolTip"), QStringLiteral("在详细比较窗口中比较")));
 
-    fitCaptions();
-    fitFrames();
+    m_Layout.fitCaptions();
     updateMinimumSize();
     Form_Resize();
-}
-
-void frmSession::fitCaptions()
-{
-    QList<QWidget *> captions = {lblLeftFileName, lblrightFileName};
-    for (QLabel *l : findChildren<QLabel *>())
-        if (!captions.contains(l)) captions.append(l);
-    for (QAbstractButton *b : findChildren<QAbstractButton *>())
-        if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b)) captions.append(b);
-    for (QWidget *w : captions) {
-        const QVariant d = w->property(kDesignRect);
-        if (!d.isValid()) continue;
-        const QRect design = d.toRect();
-        const QSize hint = w->sizeHint();
-        const int width = std::max(Twips::toPixels(design.width()), hint.width());
-        const int height = std::max(Twips::toPixels(design.height()), hint.height());
-        w->resize(width, height);
-    }
-}
-
-void frmSession::fitFrames()
-{
-    for (QGroupBox *frame : findChildren<QGroupBox *>()) {
-        const QVariant d = frame->property(kDesignRect);
-        if (!d.isValid()) continue;
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        option.text = frame->title();
-        option.lineWidth = 1;
-        option.midLineWidth = 0;
-        option.textAlignment = frame->alignment();
-        option.subControls = QStyle::SC_GroupBoxFrame;
-        if (!frame->title().isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
-        option.rect =
-            QRect(0, 0, Twips::toPixels(d.toRect().width()), Twips::toPixels(d.toRect().height()));
-        const int contentTop =
-            frame->style()
-                ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, frame)
-                .top();
-        const QList<QWidget *> children =
-            frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        int highest = std::numeric_limits<int>::max();
-        for (QWidget *c : children)
-            if (c->property(kDesignRect).isValid())
-                highest = std::min(highest, Twips::toPixels(c->property(kDesignRect).toRect().y()));
-        if (highest == std::numeric_limits<int>::max()) continue;
-        // The frame's caption takes more room than the design gave it: its controls move down
-        // below it, and the frame grows when they would reach its bottom edge.
-        const int shift = std::max(0, contentTop + 1 - highest);
-        int lowest = 0;
-        for (QWidget *c : children) {
-            const QVariant cd = c->property(kDesignRect);
-            if (!cd.isValid()) continue;
-            c->move(c->x(), Twips::toPixels(cd.toRect().y()) + shift);
-            lowest = std::max(lowest, c->y() + c->height());
-        }
-        const int height = std::max(Twips::toPixels(d.toRect().height()), lowest + 3);
-        frame->resize(frame->width(), height);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

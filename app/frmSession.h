@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/ClsLanguage.h"
+#include "platform/win/FormLayout.h"
 #include "ui/FormControls.h"
+#include "ui/TwipsGeometry.h"
 
 #include <QList>
 #include <QRect>
@@ -210,11 +212,6 @@ private:
     QString text(const QString &key, const QString &defaultText);
     void showPage(int page);
     void pointAtField(QWidget *field);
-    // Widens and heightens captions that the current font would clip.
-    void fitCaptions();
-    // Moves a frame's controls below its caption where the style's caption takes more room than
-    // the design gave it.
-    void fitFrames();
     // The width in pixels the tab control needs to show its pages' controls whole.
     int pagesWidth() const;
     // The close question when the project file could not be saved; true when cancelled.
@@ -265,5 +262,7 @@ private:
     std::unique_ptr<SessionSheetList> m_LeftList;
     std::unique_ptr<SessionSheetList> m_RightList;
     FormControls m_Controls;
+    // The design client size, 11295 x 8235 twips.
+    FormLayout m_Layout{this, QSize(11295, 8235), TwipsGeometry::layoutUnits()};
     QList<QWidget *> m_PageControls;
 };
