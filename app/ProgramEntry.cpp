@@ -7,22 +7,22 @@
 
 namespace ModMain {
 
-frmMain *Main(const QString &programFolder, const QString &commandLine)
+frmMain *Main(const QString &programFolder, const QString &commandLine, CompareViewSeam *view)
 {
     ReadSettings(programFolder, commandLine);
-    auto *window = new frmMain;
+    auto *window = new frmMain(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->MDIForm_Load();
     window->show();
     return window;
 }
 
-void InstallDifferenceView()
+CompareViewSeam *InstallDifferenceView()
 {
     static LeftRightViewSeam view;
     static SessionOptionDialogLink options;
-    CompareViewSeam::install(&view);
     SessionOptionDialogSeam::install(&options);
+    return &view;
 }
 
 } // namespace ModMain

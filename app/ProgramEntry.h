@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CompareViewSeam;
 class frmMain;
 
 // The entry routines of the main program, beside the rest of ModMain (app/ModMain.h) because
@@ -11,11 +12,12 @@ namespace ModMain {
 // The entry routine: takes the program folder (a "/" is appended when missing) and the command
 // line (the program's arguments joined by blanks), reads the settings file, and loads and shows
 // the main window. Returns the main window, which deletes itself when closed; the caller runs
-// the event loop.
-frmMain *Main(const QString &programFolder, const QString &commandLine);
+// the event loop. A detail run shows its pairs in the view (none: it shows nothing).
+frmMain *Main(const QString &programFolder, const QString &commandLine,
+              CompareViewSeam *view = nullptr);
 
-// Makes a detail run show its sheet pairs in the difference view, whose session options button
-// opens the session options dialog. The program calls it once at start.
-void InstallDifferenceView();
+// The difference view of the program, for Main; its session options button opens the session
+// options dialog. The program calls it once at start.
+CompareViewSeam *InstallDifferenceView();
 
 } // namespace ModMain

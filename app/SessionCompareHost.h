@@ -1,18 +1,34 @@
 #pragma once
 
 #include "engine/CompareHost.h"
+#include "engine/CompareProgressBar.h"
 
-// What a session window's comparison core reports to: the main window (busy state, progress
-// bar, status bar) and the program's difference view, each as installed when the core asks, so
-// that a view installed after the session window opened still shows its pairs.
-class SessionCompareHost final : public CompareHost
+#include <QPointer>
+
+class SessionHost;
+
+// What a session window's comparison core reports to: the session's host, reached through a
+// guarded pointer, so that a core that outlives its host reports to nobody. It is the core's
+// progress bar too, handing each value on to the host's bar of the moment.
+class SessionCompareHost final : public CompareHost, public CompareProgressBar
 {
 public:
+    explicit SessionCompareHost(SessionHost *host);
+    ~SessionCompareHost() override;
+
     void InCompare(bool busy) override;
-    CompareProgressBar *ProgressBar1() override;
+    CompareProgressBar *ProgressBar1() override { return this; }
     void ShowStatusText(const QString &text) override;
     QString StatusText() const override;
     void ShowForProgress() override;
     CompareHost *ReadHost() override { return this; }
     void ShowPairDetail(ClsCompareCore &core, std::shared_ptr<ClsComparePair> pair) override;
+
+    void setVisible(bool visible) override;
+    void setValue(int percent) override;
+
+private:
+    CompareProgressBar *bar() const;
+
+    QPointer<SessionHost> m_host;
 };

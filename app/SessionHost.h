@@ -1,18 +1,23 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
+class CompareProgressBar;
+class CompareViewSeam;
 class QWidget;
 class frmSession;
 
-// What a session window asks of the main window that holds it: the busy state of a comparison,
-// the save dialog, the recent list and the project list. The main window registers itself as
-// the host while it exists, so that a session window needs nothing else of it.
-class SessionHost
+// What a session window asks of the program that holds it: the busy state of a comparison, the
+// save dialog, the recent list and the project list, and what its comparison reports to. The
+// holder hands itself to each session window it makes; a session window keeps it guarded, so a
+// host that has gone is simply not asked.
+class SessionHost : public QObject
 {
+    Q_OBJECT
+
 public:
-    // The main window while it exists, else null.
-    static SessionHost *current();
+    using QObject::QObject;
 
     // Every activation of a session window.
     virtual void SubWindowActiveted(frmSession *frm) = 0;
@@ -31,8 +36,14 @@ public:
     // A text of the main window's language section.
     virtual QString MainWindowText(const QString &key, const QString &defaultText) = 0;
 
-protected:
-    SessionHost() = default;
-    ~SessionHost() = default;
-    static void setCurrent(SessionHost *host);
+    // What a comparison or a workbook read reports to: the busy state, the progress bar (null
+    // when none), a status line, and showing the main window while it is still loading.
+    virtual void InCompare(bool busy) = 0;
+    virtual CompareProgressBar *ProgressBar1() = 0;
+    virtual void ShowStatusText(const QString &text) = 0;
+    // The status line as it stands.
+    virtual QString StatusText() const = 0;
+    virtual void ShowForProgress() = 0;
+    // The difference view of a detail run; null when the program has none.
+    virtual CompareViewSeam *DetailView() const = 0;
 };

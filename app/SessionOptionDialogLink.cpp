@@ -5,5 +5,10 @@
 void SessionOptionDialogLink::show(ClsSessionOption *option, QWidget *owner,
                                    std::function<void(bool changed)> closed)
 {
-    frmSessionOption::ShowModal(option, owner, std::move(closed));
+    frmSessionOption *dialog = frmSessionOption::ShowModal(option, owner);
+    // Through the owner, so that an owner gone meanwhile is not called.
+    if (closed)
+        QObject::connect(dialog, &frmSessionOption::closedWith,
+                         owner ? static_cast<QObject *>(owner) : dialog,
+                         [closed = std::move(closed)](bool changed) { closed(changed); });
 }

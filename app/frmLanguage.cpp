@@ -79,11 +79,11 @@ frmLanguage::frmLanguage(QWidget *owner) : QDialog(owner), m_Controls(this)
     Form_Load();
 }
 
-void frmLanguage::ShowModal(QWidget *owner, std::function<void()> chosen)
+frmLanguage *frmLanguage::ShowModal(QWidget *owner)
 {
     auto *dialog = new frmLanguage(owner);
-    dialog->m_Chosen = std::move(chosen);
     ModalDialog::show(dialog);
+    return dialog;
 }
 
 void frmLanguage::Form_Load()
@@ -138,7 +138,7 @@ void frmLanguage::OKButton_Click()
     }
     m_Done = true;
     CurrentOptions().setLanguageFileName(chosen->data(Qt::UserRole).toString());
-    if (m_Chosen) m_Chosen();
+    emit languageChosen();
     accept();
 }
 

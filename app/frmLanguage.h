@@ -4,7 +4,6 @@
 #include "ui/LanguageWindow.h"
 
 #include <QDialog>
-#include <functional>
 
 class QListWidget;
 class QListWidgetItem;
@@ -20,9 +19,9 @@ class frmLanguage : public QDialog
 public:
     explicit frmLanguage(QWidget *owner = nullptr);
 
-    // Opens a new chooser modally over the owner; returns at once (see ModalDialog). `chosen`
-    // runs when a language has been made current, so that the windows take its texts.
-    static void ShowModal(QWidget *owner, std::function<void()> chosen);
+    // Opens a new chooser modally over the owner and returns it at once (see ModalDialog); it
+    // deletes itself when closed. Connect to languageChosen to take the texts of a new language.
+    static frmLanguage *ShowModal(QWidget *owner);
 
     void OKButton_Click();
     void CancelButton_Click();
@@ -40,5 +39,8 @@ private:
     FormControls m_Controls;
     LanguageWindow m_Language{this, m_Controls};
     bool m_Done = false;
-    std::function<void()> m_Chosen;
+
+signals:
+    // A language has been made current: the windows take its texts.
+    void languageChosen();
 };

@@ -13,7 +13,6 @@
 #include "core/Twips.h"
 #include "engine/ClsCompareCore.h"
 #include "engine/ClsSessionOption.h"
-#include "engine/CompareViewSeam.h"
 #include "engine/ModCompare.h"
 #include "engine/ModExcelColumnList.h"
 #include "engine/SessionSettings.h"
@@ -96,7 +95,8 @@ bool ticked(QCheckBox *box)
 
 } // namespace
 
-frmSession::frmSession(QWidget *parent) : QWidget(parent), m_WindowId(++g_nextWindowId)
+frmSession::frmSession(SessionHost *host, QWidget *parent)
+    : QWidget(parent), m_WindowId(++g_nextWindowId), m_Host(host)
 {
     setObjectName(kSection);
     m_Controls.setWindow(this);
@@ -348,9 +348,10 @@ void frmSession::Form_Load()
     setWindowIcon(ProductIcon::icon());
     SwitchLanguage();
 
-    // The core reports to the main window and shows its pairs in the difference view.
-    static SessionCompareHost compareHost;
-    m_Core = std::make_unique<ClsCompareCore>(&compareHost);
+    // The core reports to the host (the main window's busy state, progress bar and status bar)
+    // and shows its pairs in the host's difference view.
+    m_CompareHost = std::make_unique<SessionCompareHost>(m_Host);
+    m_Core = std::make_unique<ClsCompareCore>(m_CompareHost.get());
     m_LeftSide = m_Core->m_leftObj;
     m_RightSide = m_Core->m_rightObj;
 
@@ -789,7 +790,7 @@ bool frmSession::CheckColumnText(QLineEdit *box)
 
 bool frmSession::DoCompare(bool inDetail)
 {
-    SessionHost *main = SessionHost::current();
+    SessionHost *main = m_Host;
     if (m_Busy || !m_Core || (main && main->IsBusy())) return false;
 
     const QList<QLineEdit *> columns = {txtLeftKeyCol, txtLeftDataCol, txtRightKeyCol,
@@ -854,7 +855,7 @@ void frmSession::CmdCompareDetail_Click()
     if (!DoCompare(true)) return;
     // Without the difference view the pairs were compared and nothing was shown: say so, and
     // where the text reports are.
-    if (!CompareViewSeam::installed() && m_Option)
+    if (!(m_Host && m_Host->DetailView()) && m_Option)
         ModCommon::ShowMsg(
             text(sectionKey("DetailViewUnavailable"),
                  QStringLiteral("详细比较窗口尚不可用。比较已经结束，文本报告在文件夹"
@@ -1212,7 +1213,7 @@ void frmSession::SetTabOrder()
 
 void frmSession::Form_Activate()
 {
-    SessionHost *main = SessionHost::current();
+    SessionHost *main = m_Host;
     if (main) main->SubWindowActiveted(this);
     if (m_FirstActivated || m_Unloaded || !m_Option) return;
     m_FirstActivated = true;
@@ -1229,7 +1230,7 @@ void frmSession::Form_Activate()
 void frmSession::AutoRunWhenIdle()
 {
     if (m_Unloaded || !m_Core) return;
-    SessionHost *main = SessionHost::current();
+    SessionHost *main = m_Host;
     if (m_Busy || (main && main->IsBusy())) {
         // Another session's comparison runs: this one starts after it.
         QTimer::singleShot(250, this, [this] { AutoRunWhenIdle(); });
@@ -1265,7 +1266,7 @@ void frmSession::closeEvent(QCloseEvent *event)
     }
     // A running comparison or a workbook being read uses this window's engine: offer to
     // cancel it, and close once it has unwound.
-    SessionHost *main = SessionHost::current();
+    SessionHost *main = m_Host;
     if (main && (m_Reading > 0 || main->IsRunning(this))) {
         QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
         main->QueryCloseWhileBusy(frame ? frame : this);
@@ -1298,7 +1299,7 @@ bool frmSession::closeAnswered(int answer)
     bool cancel = false;
     if (answer == win::vbYes) {
         const QString old = m_IniFileName;
-        SessionHost *main = SessionHost::current();
+        SessionHost *main = m_Host;
         const QString path = main ? main->SaveFileOf(this) : QString();
         if (path.isEmpty()) {
             cancel = true;
@@ -1317,7 +1318,7 @@ bool frmSession::closeAnswered(int answer)
 
 bool frmSession::QuerySaveFailed()
 {
-    SessionHost *main = SessionHost::current();
+    SessionHost *main = m_Host;
     QString failed = QStringLiteral("保存文件失败，文件可能是只读或者被打开! ");
     if (main) failed = main->MainWindowText(QStringLiteral("SaveFailedPrompt"), failed);
     if (!m_SaveError.isEmpty()) failed += QStringLiteral("\r\n") + m_SaveError;
@@ -1335,7 +1336,7 @@ void frmSession::Form_Unload()
         ApplyFormToConfig(*m_Core);
         m_Core->ExcelWndUnloaded();
     }
-    if (SessionHost *main = SessionHost::current()) main->FileClosed(m_IniFileName);
+    if (SessionHost *main = m_Host) main->FileClosed(m_IniFileName);
     SaveToIniFile();
     if (m_Core) m_Core->Destroy();
     m_Core.reset();

@@ -6,6 +6,7 @@
 #include "ui/TwipsGeometry.h"
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <memory>
@@ -24,6 +25,8 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class SessionCompareHost;
+class SessionHost;
 class SessionSettings;
 class SessionSheetList;
 class TSingleSideConfig;
@@ -38,7 +41,9 @@ class frmSession : public QWidget
     Q_OBJECT
 
 public:
-    explicit frmSession(QWidget *parent = nullptr);
+    // The host is what the window reports to (the main window's sessions); a window without
+    // one runs on its own.
+    explicit frmSession(SessionHost *host = nullptr, QWidget *parent = nullptr);
     ~frmSession() override;
 
     // Names the window (a project-file path, or "New Project n" for an untitled session, which
@@ -251,6 +256,9 @@ private:
     bool m_Sized = false;
     int m_WindowId;
 
+    QPointer<SessionHost> m_Host;
+    // Declared before the core, which reports to it, so that it goes after the core.
+    std::unique_ptr<SessionCompareHost> m_CompareHost;
     std::unique_ptr<ClsCompareCore> m_Core;
     std::shared_ptr<ClsSessionOption> m_Option;
     std::shared_ptr<TSingleSideConfig> m_LeftSide;

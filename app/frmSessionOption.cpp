@@ -179,14 +179,13 @@ void frmSessionOption::buildControls()
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
-void frmSessionOption::ShowModal(ClsSessionOption *option, QWidget *owner,
-                                 std::function<void(bool changed)> closed)
+frmSessionOption *frmSessionOption::ShowModal(ClsSessionOption *option, QWidget *owner)
 {
     auto *dialog = new frmSessionOption(owner);
     dialog->SetOpt(option);
-    ModalDialog::show(dialog, [closed](int result) {
-        if (closed) closed(result == QDialog::Accepted);
-    });
+    ModalDialog::show(
+        dialog, [dialog](int result) { emit dialog->closedWith(result == QDialog::Accepted); });
+    return dialog;
 }
 
 QString frmSessionOption::text(const QString &key, const QString &defaultText)

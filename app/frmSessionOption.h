@@ -7,7 +7,6 @@
 #include "ui/TwipsGeometry.h"
 
 #include <QDialog>
-#include <functional>
 
 class ClsSessionOption;
 class QCheckBox;
@@ -37,11 +36,10 @@ public:
     void SetOpt(ClsSessionOption *option);
 
     // What the session window and the difference view call: opens a new dialog over the owner to
-    // edit the options, modally, and returns at once (see ModalDialog); `closed` runs once the
-    // dialog has closed, with true when OK wrote the values into the options. The options must
-    // live as long as the owner (the dialog goes with its owner).
-    static void ShowModal(ClsSessionOption *option, QWidget *owner,
-                          std::function<void(bool changed)> closed = {});
+    // edit the options, modally, and returns it at once (see ModalDialog); it deletes itself
+    // once closed, after closedWith. The options must live as long as the owner (the dialog
+    // goes with its owner).
+    static frmSessionOption *ShowModal(ClsSessionOption *option, QWidget *owner);
 
     void TreeView1_NodeClick(QTreeWidgetItem *node);
     // Writes the values and closes; refuses (with a message naming the value) a row height or a
@@ -112,4 +110,8 @@ private:
     FormControls m_Controls;
     FormLayout m_Layout{this, QSize(8400, 6300), TwipsGeometry::layoutUnits()};
     LanguageWindow m_Language{this, m_Controls};
+
+signals:
+    // The dialog has closed; true when OK wrote the values into the options.
+    void closedWith(bool changed);
 };

@@ -31,9 +31,9 @@ int main(int argc, char **argv)
     QtFileDialog::install();
     // Spreadsheet applications get their windows (the report workbook, the difference view).
     excel::SheetWindows::install();
-    ModMain::InstallDifferenceView();
+    CompareViewSeam *view = ModMain::InstallDifferenceView();
 
-    ModMain::Main(QCoreApplication::applicationDirPath(),
-                  ClsCmdParaParse::JoinArguments(arguments));
+    ModMain::Main(QCoreApplication::applicationDirPath(), ClsCmdParaParse::JoinArguments(arguments),
+                  view);
     return app.exec();
 }

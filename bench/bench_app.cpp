@@ -165,9 +165,9 @@ int runSession(const QString &folder)
     const QString program = folder + QStringLiteral("/program/");
     QDir().mkpath(program + QStringLiteral("Lang"));
     frmMain *main = ModMain::Main(program, QString());
-    main->mnuFileNew->trigger();
+    main->sessions().OpenSessionWindow(QString());
     QApplication::processEvents();
-    frmSession *frm = main->ActiveSessionWindow();
+    frmSession *frm = main->sessions().ActiveSessionWindow();
     if (!frm) return 1;
     frm->TxtLeftFileName->setText(folder + QStringLiteral("/left.xlsx"));
     frm->txtRightFileName->setText(folder + QStringLiteral("/right.xlsx"));

@@ -7,8 +7,8 @@
 class frmLeftRight;
 
 // The difference view as the comparison core opens it: a new view for the pair, shown modally
-// over the program's windows; the call returns once the view has closed. The program installs
-// one (CompareViewSeam::install).
+// over the program's windows; the call returns once the view has closed. The program entry
+// makes one and hands it to the main window (ModMain::Main).
 class LeftRightViewSeam : public CompareViewSeam
 {
 public:

@@ -66,7 +66,6 @@ protected:
     }
     void TearDown() override
     {
-        CompareViewSeam::install(nullptr);
         SessionOptionDialogSeam::install(nullptr);
         SessionFixture::TearDown();
         excel::SheetWindows::uninstall();
@@ -108,8 +107,8 @@ book('right.xlsx', [('Data', [['key', 'name', 'amount'], ['k1', 'apple', 10], ['
     frm->SSTab1->setCurrentIndex(1);
     type(frm->txtReportPath, folder() + "out");
 
-    ModMain::InstallDifferenceView();
-    auto *seam = dynamic_cast<LeftRightViewSeam *>(CompareViewSeam::installed());
+    auto *seam = dynamic_cast<LeftRightViewSeam *>(ModMain::InstallDifferenceView());
+    window->sessions().setDetailView(seam);
     ASSERT_NE(seam, nullptr);
     BuiltPairing pairing;
     bool shown = false;

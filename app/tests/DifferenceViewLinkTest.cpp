@@ -17,7 +17,6 @@ class DifferenceViewLink : public DialogFixture
 protected:
     void TearDown() override
     {
-        CompareViewSeam::install(nullptr);
         SessionOptionDialogSeam::install(nullptr);
         DialogFixture::TearDown();
     }
@@ -30,8 +29,7 @@ protected:
 TEST_F(DifferenceViewLink, TheProgramInstallsTheViewAndItsOptionsDialog)
 {
     frmMain *w = start();
-    ModMain::InstallDifferenceView();
-    EXPECT_NE(dynamic_cast<LeftRightViewSeam *>(CompareViewSeam::installed()), nullptr);
+    EXPECT_NE(dynamic_cast<LeftRightViewSeam *>(ModMain::InstallDifferenceView()), nullptr);
     SessionOptionDialogSeam *link = SessionOptionDialogSeam::installed();
     ASSERT_NE(link, nullptr);
 

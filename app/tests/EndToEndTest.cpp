@@ -12,6 +12,7 @@
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/windows/SheetWindows.h"
 #include "platform/files/FileSystem.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCheckBox>
@@ -254,7 +255,7 @@ TEST_F(EndToEnd, ACommandLinePairIsComparedSavedAtQuitAndComesBackAtTheNextStart
     EXPECT_EQ(selectedSheets(frm->ListViewLeftSheets), (QStringList{"订单", "说明"}));
     EXPECT_EQ(selectedSheets(frm->ListViewRightSheets), (QStringList{"订单", "说明"}));
     EXPECT_EQ(projectListTexts(), QStringList{"orders.vrk"});
-    EXPECT_EQ(window->mnuFileRecentFile.first()->text(), "&1 " + project);
+    EXPECT_EQ(controls<QAction>(window, "mnuFileRecentFile").first()->text(), "&1 " + project);
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
 
     // Compared again, now with comments and both sheet pairs.
@@ -303,8 +304,8 @@ TEST_F(EndToEnd, AnUnattendedRunGoesOnPastWarningsAndStopsWithOneMessageNamingTh
     ASSERT_TRUE(window);
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
     const QString warning = "工作表“Chart1”是图表工作表，不是普通工作表，没有读入，也不能比较。";
-    EXPECT_TRUE(window->LblStatus->text().contains(warning))
-        << window->LblStatus->text().toStdString();
+    EXPECT_TRUE(control<QLabel>(window, "LblStatus")->text().contains(warning))
+        << control<QLabel>(window, "LblStatus")->text().toStdString();
     const QStringList text = lines(reportFolder + "订单.txt");
     EXPECT_TRUE(text.contains("注意：左边工作簿 " + folder() + "left.xlsx：" + warning))
         << text.join('\n').toStdString();
@@ -336,7 +337,7 @@ TEST_F(EndToEnd, AnUnattendedRunGoesOnPastWarningsAndStopsWithOneMessageNamingTh
         EXPECT_TRUE(boxes.shown()[0].prompt.contains(c.named)) << prompts()[0].toStdString();
         EXPECT_TRUE(boxes.shown()[0].prompt.contains(c.why)) << prompts()[0].toStdString();
         EXPECT_TRUE(findReports(folder(), "*.txt").isEmpty()) << "nothing is compared";
-        EXPECT_FALSE(window->IsBusy());
+        EXPECT_FALSE(window->sessions().IsBusy());
         ASSERT_TRUE(closeProgram());
     }
 }
@@ -357,12 +358,14 @@ TEST_F(EndToEnd, ACancelledRunLeavesTheNextRunWhole)
     window = ModMain::Main(folder(), "big1.xlsx?big2.xlsx /A");
     ASSERT_TRUE(window);
     bool pressed = false;
-    QObject::connect(window->m_ProgressBar1, &QProgressBar::valueChanged, window, [&](int value) {
-        if (pressed || value <= 0) return;
-        pressed = true;
-        boxes.expect(vbYes);
-        QTest::mouseClick(window->CmdCancel, Qt::LeftButton);
-    });
+    QObject::connect(control<QProgressBar>(window, "ProgressBar1"), &QProgressBar::valueChanged,
+                     window, [&](int value) {
+                         if (pressed || value <= 0) return;
+                         pressed = true;
+                         boxes.expect(vbYes);
+                         QTest::mouseClick(control<QPushButton>(window, "CmdCancel"),
+                                           Qt::LeftButton);
+                     });
     settle();
     ASSERT_TRUE(pressed) << "the run ended before it could be cancelled";
     EXPECT_EQ(prompts(), QStringList{"正在比较，是否取消？"});
@@ -371,8 +374,9 @@ TEST_F(EndToEnd, ACancelledRunLeavesTheNextRunWhole)
     EXPECT_TRUE(text.contains("比较已被取消：以上结果只包括取消之前比较过的行"))
         << text.join('\n').toStdString();
     EXPECT_FALSE(text.contains("匹配行数：3001"));
-    EXPECT_FALSE(window->IsBusy());
-    EXPECT_FALSE(ModCompare::IsCancelCompare() && window->CmdCancel->isVisible());
+    EXPECT_FALSE(window->sessions().IsBusy());
+    EXPECT_FALSE(ModCompare::IsCancelCompare() &&
+                 control<QPushButton>(window, "CmdCancel")->isVisible());
 
     frmSession *frm = session("New Project 1");
     ASSERT_TRUE(frm);
@@ -403,7 +407,7 @@ TEST_F(EndToEnd, TheSampleProjectsCompareAndKeepTheirFiles)
     const QString plain = folder() + "samples/orders.vrk";
     const QString tolerant = folder() + "samples/orders-tolerance.vrk";
     start("\"" + plain + "\" /A");
-    window->OpenSessionWindow(tolerant);
+    window->sessions().OpenSessionWindow(tolerant);
     settle();
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
 

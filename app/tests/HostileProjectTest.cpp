@@ -41,7 +41,7 @@ TEST_F(HostileProject, NamesThatAreNoProjectAreRefusedWithTheReason)
         boxes.clear();
         boxes.expect(win::vbOK);
         Watchdog dog(20, [&] { hostile.releaseFifo(); });
-        window->OpenSessionWindow(c.path);
+        window->sessions().OpenSessionWindow(c.path);
         settle();
         dog.disarm();
         EXPECT_FALSE(dog.fired()) << c.what.toStdString() << " was waited on";
@@ -115,7 +115,7 @@ TEST_F(HostileProject, AFailedSaveKeepsTheOldProjectAndSaysWhy)
         c.spoil(path);
         boxes.clear();
         boxes.expect(win::vbOK);
-        EXPECT_FALSE(window->SaveSessionToFile(frm, path)) << c.what;
+        EXPECT_FALSE(window->sessions().SaveSessionToFile(frm, path)) << c.what;
         disk.release();
         EXPECT_EQ(TestFiles::read(path), before) << c.what;
         ASSERT_EQ(boxes.shown().size(), 1u) << c.what;

@@ -3,6 +3,7 @@
 #include "app/frmSession.h"
 #include "app/tests/DialogFixture.h"
 #include "core/ProcessGlobals.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ TEST_F(LanguageDialog, ListsTheLanguagesByNameInFileOrderAndSelectsTheCurrentOne
     writeLanguageFile("zh_CN.Lan", "[frmLanguage]\r\nLanguageName=\r\n");
     ASSERT_TRUE(QDir().mkpath(folder() + "Lang/Folder.Lan"));
     frmMain *w = start();
-    w->mnuLanguage->trigger();
+    control<QAction>(w, "mnuLanguage")->trigger();
     frmLanguage *d = shown<frmLanguage>();
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->isModal());
@@ -67,7 +68,7 @@ TEST_F(LanguageDialog, ListsTheLanguagesByNameInFileOrderAndSelectsTheCurrentOne
     settle();
 
     // The file, not the name shown, is what is chosen.
-    w->mnuLanguage->trigger();
+    control<QAction>(w, "mnuLanguage")->trigger();
     d = shown<frmLanguage>();
     ASSERT_TRUE(d);
     clickItem(d->LstLanguage, "Deutsch (de.Lan)");
@@ -84,7 +85,7 @@ TEST_F(LanguageDialog, NothingChosenAsksForALanguageAndStaysOpen)
     const QString before = g_Options->LanguageFileName();
     // OK, Enter in the list, and Enter on the dialog.
     for (int way = 0; way < 3; ++way) {
-        w->mnuLanguage->trigger();
+        control<QAction>(w, "mnuLanguage")->trigger();
         frmLanguage *d = shown<frmLanguage>();
         ASSERT_TRUE(d);
         EXPECT_EQ(d->LstLanguage->count(), 0);
@@ -116,11 +117,11 @@ TEST_F(LanguageDialog, ChoosingALanguageRecaptionsEveryOpenWindow)
                                     "[frmSession]\r\nlblLeftFileName=Zuobian:\r\n");
     writeLanguageFile("ChineseS.Lan", "");
     frmMain *w = start();
-    w->mnuFileNew->trigger();
-    w->mnuFileNew->trigger();
+    control<QAction>(w, "mnuFileNew")->trigger();
+    control<QAction>(w, "mnuFileNew")->trigger();
     settle();
-    ASSERT_EQ(w->SessionWindows().size(), 2);
-    EXPECT_EQ(w->mnuFile->title(), S("文件(&F)"));
+    ASSERT_EQ(w->sessions().SessionWindows().size(), 2);
+    EXPECT_EQ(control<QMenu>(w, "mnuFile")->title(), S("文件(&F)"));
 
     struct
     {
@@ -131,7 +132,7 @@ TEST_F(LanguageDialog, ChoosingALanguageRecaptionsEveryOpenWindow)
                        {"English.Lan", "&File", "Left file:", 2}};
     auto shownAs = [](const QString &file) { return QFileInfo(file).completeBaseName(); };
     for (const auto &c : cases) {
-        w->mnuLanguage->trigger();
+        control<QAction>(w, "mnuLanguage")->trigger();
         frmLanguage *d = shown<frmLanguage>();
         ASSERT_TRUE(d);
         if (c.way == 0) {
@@ -146,25 +147,25 @@ TEST_F(LanguageDialog, ChoosingALanguageRecaptionsEveryOpenWindow)
         settle();
         EXPECT_FALSE(exists<frmLanguage>()) << c.file;
         EXPECT_EQ(g_Options->LanguageFileName(), c.file);
-        EXPECT_EQ(w->mnuFile->title(), c.menu) << c.file;
-        for (frmSession *frm : w->SessionWindows())
+        EXPECT_EQ(control<QMenu>(w, "mnuFile")->title(), c.menu) << c.file;
+        for (frmSession *frm : w->sessions().SessionWindows())
             EXPECT_EQ(frm->lblLeftFileName->text(), c.label) << c.file;
     }
-    EXPECT_EQ(w->ListView1->headerItem()->text(0), "Projects");
+    EXPECT_EQ(control<QTreeWidget>(w, "ListView1")->headerItem()->text(0), "Projects");
     // A window opened afterwards comes up in the chosen language.
-    w->mnuFileNew->trigger();
+    control<QAction>(w, "mnuFileNew")->trigger();
     settle();
-    EXPECT_EQ(w->ActiveSessionWindow()->lblLeftFileName->text(), "Left file:");
+    EXPECT_EQ(w->sessions().ActiveSessionWindow()->lblLeftFileName->text(), "Left file:");
 
     // Cancel changes nothing.
-    w->mnuLanguage->trigger();
+    control<QAction>(w, "mnuLanguage")->trigger();
     frmLanguage *d = shown<frmLanguage>();
     ASSERT_TRUE(d);
     clickItem(d->LstLanguage, "Pinyin");
     QTest::mouseClick(d->CancelButton, Qt::LeftButton);
     settle();
     EXPECT_EQ(g_Options->LanguageFileName(), "English.Lan");
-    EXPECT_EQ(w->mnuFile->title(), "&File");
+    EXPECT_EQ(control<QMenu>(w, "mnuFile")->title(), "&File");
 
     // The choice reaches the settings file at exit.
     for (int i = 0; i < 3; ++i)
@@ -176,7 +177,7 @@ TEST_F(LanguageDialog, ChoosingALanguageRecaptionsEveryOpenWindow)
 TEST_F(LanguageDialog, WritesItsKeysAndTakesItsCaptionsFromTheLanguageFile)
 {
     frmMain *w = start();
-    w->mnuLanguage->trigger();
+    control<QAction>(w, "mnuLanguage")->trigger();
     ASSERT_TRUE(shown<frmLanguage>());
     EXPECT_EQ(languageSection("frmLanguage"),
               QStringList({S("OKButton=确定"), S("CancelButton=取消"), "frmLanguage=Language",
@@ -187,7 +188,7 @@ TEST_F(LanguageDialog, WritesItsKeysAndTakesItsCaptionsFromTheLanguageFile)
     writeLanguageFile("English.Lan", "[frmLanguage]\r\nOKButton=OK\r\nCancelButton=Cancel\r\n"
                                      "frmLanguage=Choose a language\r\n");
     g_Options->setLanguageFileName("English.Lan");
-    w->mnuLanguage->trigger();
+    control<QAction>(w, "mnuLanguage")->trigger();
     frmLanguage *d = shown<frmLanguage>();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), "Choose a language");
@@ -202,7 +203,7 @@ TEST_F(LanguageDialog, WritesItsKeysAndTakesItsCaptionsFromTheLanguageFile)
 TEST_F(AboutBox, ShowsTheNameAndTheBuildsVersion)
 {
     frmMain *w = start();
-    w->mnuAbout->trigger();
+    control<QAction>(w, "mnuAbout")->trigger();
     frmAbout *d = shown<frmAbout>();
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->isModal());
@@ -222,7 +223,7 @@ TEST_F(AboutBox, ShowsTheNameAndTheBuildsVersion)
     writeLanguageFile("English.Lan", "[frmAbout]\r\nfrmAbout=About\r\nlblTitle=Other\r\n"
                                      "Version=Version\r\ncmdOK=OK\r\n");
     g_Options->setLanguageFileName("English.Lan");
-    w->mnuAbout->trigger();
+    control<QAction>(w, "mnuAbout")->trigger();
     d = shown<frmAbout>();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), "About");

@@ -5,6 +5,7 @@
 #include "app/frmSession.h"
 #include "core/ProcessGlobals.h"
 #include "core/Twips.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UserTexts.h"
 
@@ -29,7 +30,7 @@ void MainWindowFixture::TearDown()
 {
     if (window) {
         // What the status line says last is what a user reads; it comes from the language file.
-        UserTexts::expectNoEnglish(window->LblStatus->text(), "the status line");
+        UserTexts::expectNoEnglish(control<QLabel>(window, "LblStatus")->text(), "the status line");
         // Whatever the test left open goes without questions.
         boxes.allowAll();
         dialogs.allowAll();
@@ -93,7 +94,7 @@ QStringList MainWindowFixture::sessionNames() const
 {
     QStringList names;
     if (window)
-        for (frmSession *frm : window->SessionWindows())
+        for (frmSession *frm : window->sessions().SessionWindows())
             names.append(frm->GetIniFileName());
     return names;
 }
@@ -102,8 +103,8 @@ QStringList MainWindowFixture::projectListTexts() const
 {
     QStringList texts;
     if (window)
-        for (int i = 0; i < window->ListView1->topLevelItemCount(); ++i)
-            texts.append(window->ListView1->topLevelItem(i)->text(0));
+        for (int i = 0; i < control<QTreeWidget>(window, "ListView1")->topLevelItemCount(); ++i)
+            texts.append(control<QTreeWidget>(window, "ListView1")->topLevelItem(i)->text(0));
     return texts;
 }
 
@@ -111,12 +112,15 @@ QStringList MainWindowFixture::projectListKeys() const
 {
     QStringList keys;
     if (window)
-        for (int i = 0; i < window->ListView1->topLevelItemCount(); ++i)
-            keys.append(window->ListView1->topLevelItem(i)->data(0, Qt::UserRole).toString());
+        for (int i = 0; i < control<QTreeWidget>(window, "ListView1")->topLevelItemCount(); ++i)
+            keys.append(control<QTreeWidget>(window, "ListView1")
+                            ->topLevelItem(i)
+                            ->data(0, Qt::UserRole)
+                            .toString());
     return keys;
 }
 
 frmSession *MainWindowFixture::session(const QString &name) const
 {
-    return window ? window->SessionWindowNamed(name) : nullptr;
+    return window ? window->sessions().SessionWindowNamed(name) : nullptr;
 }

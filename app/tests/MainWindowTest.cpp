@@ -3,8 +3,8 @@
 #include "app/tests/MainWindowFixture.h"
 #include "core/ProcessGlobals.h"
 #include "core/Twips.h"
-#include "engine/CompareMainWindow.h"
 #include "engine/ModCompare.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -52,7 +52,7 @@ protected:
     // Clicks a toolbar button as the user does.
     void clickTool(QAction *button)
     {
-        QWidget *widget = window->ToolbarMain->widgetForAction(button);
+        QWidget *widget = control<QToolBar>(window, "ToolbarMain")->widgetForAction(button);
         ASSERT_TRUE(widget);
         QTest::mouseClick(widget, Qt::LeftButton);
         settle();
@@ -77,27 +77,33 @@ protected:
     std::vector<bool> sessionCommands() const
     {
         std::vector<bool> states;
-        for (QAction *a : {window->mnuFileSave, window->mnuFileSaveAs, window->MnuFileClose,
-                           window->MnuFileCloseAll, window->mnuSessionOption,
-                           window->mnuSwitchLeftRight, window->tlbSave, window->tlbSwitch})
+        for (QAction *a :
+             {control<QAction>(window, "mnuFileSave"), control<QAction>(window, "mnuFileSaveAs"),
+              control<QAction>(window, "MnuFileClose"), control<QAction>(window, "MnuFileCloseAll"),
+              control<QAction>(window, "mnuSessionOption"),
+              control<QAction>(window, "mnuSwitchLeftRight"), control<QAction>(window, "tlbSave"),
+              control<QAction>(window, "tlbSwitch")})
             states.push_back(a->isEnabled());
         return states;
     }
     std::vector<bool> openCommands() const
     {
         std::vector<bool> states;
-        for (QAction *a : {window->mnuFileNew, window->mnuFileOpen, window->tlbNew, window->tlbOpen,
-                           window->MnuWindowCloseAll})
+        for (QAction *a :
+             {control<QAction>(window, "mnuFileNew"), control<QAction>(window, "mnuFileOpen"),
+              control<QAction>(window, "tlbNew"), control<QAction>(window, "tlbOpen"),
+              control<QAction>(window, "MnuWindowCloseAll")})
             states.push_back(a->isEnabled());
         return states;
     }
     // Clicks the project list's entry as the user does.
     void clickEntry(int row)
     {
-        QTreeWidgetItem *entry = window->ListView1->topLevelItem(row);
+        QTreeWidgetItem *entry = control<QTreeWidget>(window, "ListView1")->topLevelItem(row);
         ASSERT_TRUE(entry);
-        QTest::mouseClick(window->ListView1->viewport(), Qt::LeftButton, {},
-                          window->ListView1->visualItemRect(entry).center());
+        QTest::mouseClick(
+            control<QTreeWidget>(window, "ListView1")->viewport(), Qt::LeftButton, {},
+            control<QTreeWidget>(window, "ListView1")->visualItemRect(entry).center());
         settle();
     }
     static std::vector<bool> all(size_t n, bool value) { return std::vector<bool>(n, value); }
@@ -106,17 +112,17 @@ protected:
 TEST_F(MainWindow, NewProjectsAreNumberedAndNumbersAreNotReused)
 {
     start();
-    window->mnuFileNew->trigger();
-    clickTool(window->tlbNew);
+    control<QAction>(window, "mnuFileNew")->trigger();
+    clickTool(control<QAction>(window, "tlbNew"));
     EXPECT_EQ(sessionNames(), (QStringList{"New Project 1", "New Project 2"}));
     EXPECT_EQ(projectListTexts(), (QStringList{"New Project 1", "New Project 2"}));
-    EXPECT_EQ(window->ActiveSessionWindow(), session("New Project 2"));
-    EXPECT_EQ(window->ListView1->currentItem()->text(0), "New Project 2");
+    EXPECT_EQ(window->sessions().ActiveSessionWindow(), session("New Project 2"));
+    EXPECT_EQ(control<QTreeWidget>(window, "ListView1")->currentItem()->text(0), "New Project 2");
 
     // Closing both: each asks whether to save; No closes without saving.
     boxes.expect(vbNo);
     boxes.expect(vbNo);
-    window->MnuFileCloseAll->trigger();
+    control<QAction>(window, "MnuFileCloseAll")->trigger();
     settle();
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].prompt, "是否保存工程文件?");
@@ -125,7 +131,7 @@ TEST_F(MainWindow, NewProjectsAreNumberedAndNumbersAreNotReused)
     EXPECT_TRUE(sessionNames().isEmpty());
     EXPECT_TRUE(projectListTexts().isEmpty());
 
-    window->mnuFileNew->trigger();
+    control<QAction>(window, "mnuFileNew")->trigger();
     EXPECT_EQ(sessionNames(), (QStringList{"New Project 3"}));
 }
 
@@ -134,36 +140,36 @@ TEST_F(MainWindow, CommandStatesFollowTheSessionWindowsAndTheBusyState)
     start();
     EXPECT_EQ(sessionCommands(), all(8, false));
     EXPECT_EQ(openCommands(), all(5, true));
-    window->mnuFileNew->trigger();
+    control<QAction>(window, "mnuFileNew")->trigger();
     EXPECT_EQ(sessionCommands(), all(8, true));
-    window->mnuFileNew->trigger();
+    control<QAction>(window, "mnuFileNew")->trigger();
     EXPECT_EQ(sessionCommands(), all(8, true));
 
     // A comparison runs: nothing may start, open, close or change a session.
-    CompareMainWindow::installed()->InCompare(true);
-    EXPECT_TRUE(window->CmdCancel->isVisible());
+    window->sessions().InCompare(true);
+    EXPECT_TRUE(control<QPushButton>(window, "CmdCancel")->isVisible());
     EXPECT_EQ(sessionCommands(), all(8, false));
     EXPECT_EQ(openCommands(), all(5, false));
-    EXPECT_FALSE(window->mnuFileRecent->menuAction()->isEnabled());
-    window->mnuFileNew->trigger();
-    window->MnuFileClose->trigger();
-    window->OpenSessionWindow(touch("other.vrk"));
+    EXPECT_FALSE(control<QMenu>(window, "mnuFileRecent")->menuAction()->isEnabled());
+    control<QAction>(window, "mnuFileNew")->trigger();
+    control<QAction>(window, "MnuFileClose")->trigger();
+    window->sessions().OpenSessionWindow(touch("other.vrk"));
     EXPECT_EQ(sessionNames().size(), 2);
 
     // A run that ended inside another leaves the outer one busy.
-    CompareMainWindow::installed()->InCompare(true);
-    CompareMainWindow::installed()->InCompare(false);
-    EXPECT_TRUE(window->IsBusy());
-    EXPECT_TRUE(window->CmdCancel->isVisible());
+    window->sessions().InCompare(true);
+    window->sessions().InCompare(false);
+    EXPECT_TRUE(window->sessions().IsBusy());
+    EXPECT_TRUE(control<QPushButton>(window, "CmdCancel")->isVisible());
 
-    CompareMainWindow::installed()->InCompare(false);
-    EXPECT_FALSE(window->CmdCancel->isVisible());
+    window->sessions().InCompare(false);
+    EXPECT_FALSE(control<QPushButton>(window, "CmdCancel")->isVisible());
     EXPECT_EQ(sessionCommands(), all(8, true));
     EXPECT_EQ(openCommands(), all(5, true));
 
     boxes.expect(vbNo);
     boxes.expect(vbNo);
-    window->MnuFileCloseAll->trigger();
+    control<QAction>(window, "MnuFileCloseAll")->trigger();
     settle();
     EXPECT_EQ(sessionCommands(), all(8, false));
 }
@@ -175,10 +181,10 @@ TEST_F(MainWindow, ADroppedProjectFileOpensAndOtherDropsOpenNothing)
     const QString book = touch("book.xls");
     const QString other = touch("other.VRK");
     drop(window, {book});
-    drop(window->ListView1->viewport(), {plan, other});
+    drop(control<QTreeWidget>(window, "ListView1")->viewport(), {plan, other});
     EXPECT_TRUE(sessionNames().isEmpty());
 
-    drop(window->ListView1->viewport(), {plan});
+    drop(control<QTreeWidget>(window, "ListView1")->viewport(), {plan});
     EXPECT_EQ(sessionNames(), QStringList{plan});
     EXPECT_EQ(projectListTexts(), QStringList{"plan.v2.vrk"});
     drop(window, {other});
@@ -186,18 +192,18 @@ TEST_F(MainWindow, ADroppedProjectFileOpensAndOtherDropsOpenNothing)
     // The same project again only brings its window to the top.
     drop(window, {plan});
     EXPECT_EQ(sessionNames().size(), 2);
-    EXPECT_EQ(window->ActiveSessionWindow(), session(plan));
+    EXPECT_EQ(window->sessions().ActiveSessionWindow(), session(plan));
 }
 
 TEST_F(MainWindow, CloseAllStopsAtARefusedCloseAndAnEarlierRefusalDoesNotStopIt)
 {
     start();
     for (int i = 0; i < 3; ++i)
-        window->mnuFileNew->trigger();
+        control<QAction>(window, "mnuFileNew")->trigger();
     // The active window (3) closes, 2 refuses: 1 is not asked.
     boxes.expect(vbNo);
     boxes.expect(vbCancel);
-    window->MnuFileCloseAll->trigger();
+    control<QAction>(window, "MnuFileCloseAll")->trigger();
     settle();
     EXPECT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(sessionNames(), (QStringList{"New Project 1", "New Project 2"}));
@@ -205,12 +211,12 @@ TEST_F(MainWindow, CloseAllStopsAtARefusedCloseAndAnEarlierRefusalDoesNotStopIt)
 
     // Saved projects close without a question, which leaves the flag as it was: the next Close
     // All must still close them all.
-    window->OpenSessionWindow(touch("a.vrk"));
-    window->OpenSessionWindow(touch("b.vrk"));
+    window->sessions().OpenSessionWindow(touch("a.vrk"));
+    window->sessions().OpenSessionWindow(touch("b.vrk"));
     boxes.clear();
     boxes.expect(vbNo);
     boxes.expect(vbNo);
-    window->MnuWindowCloseAll->trigger();
+    control<QAction>(window, "MnuWindowCloseAll")->trigger();
     settle();
     EXPECT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(sessionNames().isEmpty());
@@ -219,11 +225,11 @@ TEST_F(MainWindow, CloseAllStopsAtARefusedCloseAndAnEarlierRefusalDoesNotStopIt)
 TEST_F(MainWindow, QuittingClosesEverySessionWindowAndARefusalKeepsTheProgramRunning)
 {
     start();
-    window->mnuFileNew->trigger();
-    window->mnuFileNew->trigger();
+    control<QAction>(window, "mnuFileNew")->trigger();
+    control<QAction>(window, "mnuFileNew")->trigger();
     boxes.expect(vbNo);
     boxes.expect(vbCancel);
-    window->mnuFileQuit->trigger();
+    control<QAction>(window, "mnuFileQuit")->trigger();
     settle();
     ASSERT_TRUE(window) << "a session window refused";
     EXPECT_EQ(sessionNames().size(), 1);
@@ -237,33 +243,33 @@ TEST_F(MainWindow, QuittingClosesEverySessionWindowAndARefusalKeepsTheProgramRun
 TEST_F(MainWindow, TheCancelButtonAsksAndOnlyYesCancels)
 {
     start();
-    window->mnuFileNew->trigger();
-    CompareMainWindow::installed()->InCompare(true);
-    ASSERT_TRUE(window->CmdCancel->isVisible());
+    control<QAction>(window, "mnuFileNew")->trigger();
+    window->sessions().InCompare(true);
+    ASSERT_TRUE(control<QPushButton>(window, "CmdCancel")->isVisible());
 
     boxes.expect(vbNo);
-    QTest::mouseClick(window->CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(window, "CmdCancel"), Qt::LeftButton);
     EXPECT_EQ(boxes.shown().back().prompt, "正在比较，是否取消？");
     EXPECT_EQ(boxes.shown().back().style, 4 + 48);
     EXPECT_EQ(boxes.shown().back().title, "Quorva");
     EXPECT_FALSE(ModCompare::IsCancelCompare());
-    EXPECT_TRUE(window->CmdCancel->isVisible());
+    EXPECT_TRUE(control<QPushButton>(window, "CmdCancel")->isVisible());
 
     boxes.expect(vbYes);
-    QTest::mouseClick(window->CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(window, "CmdCancel"), Qt::LeftButton);
     EXPECT_TRUE(ModCompare::IsCancelCompare());
-    EXPECT_FALSE(window->CmdCancel->isVisible());
-    CompareMainWindow::installed()->InCompare(false);
+    EXPECT_FALSE(control<QPushButton>(window, "CmdCancel")->isVisible());
+    window->sessions().InCompare(false);
 }
 
 TEST_F(MainWindow, ARunningSessionWindowClosesOnlyAfterTheRunHasUnwound)
 {
     start();
-    window->mnuFileNew->trigger();
-    window->mnuFileNew->trigger();
+    control<QAction>(window, "mnuFileNew")->trigger();
+    control<QAction>(window, "mnuFileNew")->trigger();
     frmSession *running = session("New Project 2");
-    ASSERT_EQ(window->ActiveSessionWindow(), running);
-    CompareMainWindow::installed()->InCompare(true);
+    ASSERT_EQ(window->sessions().ActiveSessionWindow(), running);
+    window->sessions().InCompare(true);
 
     // Its close box: the offer to cancel, declined.
     boxes.expect(vbNo);
@@ -282,7 +288,7 @@ TEST_F(MainWindow, ARunningSessionWindowClosesOnlyAfterTheRunHasUnwound)
     EXPECT_TRUE(session("New Project 1")->CloseWindow());
 
     boxes.expect(vbNo); // the running window's own close question, once the run has ended
-    CompareMainWindow::installed()->InCompare(false);
+    window->sessions().InCompare(false);
     EXPECT_EQ(sessionNames().size(), 1) << "not inside the run's last call";
     settle();
     EXPECT_TRUE(sessionNames().isEmpty());
@@ -292,8 +298,8 @@ TEST_F(MainWindow, ARunningSessionWindowClosesOnlyAfterTheRunHasUnwound)
 TEST_F(MainWindow, TheMainWindowClosesOnlyAfterTheRunHasUnwound)
 {
     start();
-    window->mnuFileNew->trigger();
-    CompareMainWindow::installed()->InCompare(true);
+    control<QAction>(window, "mnuFileNew")->trigger();
+    window->sessions().InCompare(true);
     boxes.expect(vbNo);
     EXPECT_FALSE(quit());
     EXPECT_FALSE(ModCompare::IsCancelCompare());
@@ -304,7 +310,7 @@ TEST_F(MainWindow, TheMainWindowClosesOnlyAfterTheRunHasUnwound)
     EXPECT_TRUE(g_SettingsIni);
 
     boxes.expect(vbNo);
-    CompareMainWindow::installed()->InCompare(false);
+    window->sessions().InCompare(false);
     settle();
     EXPECT_FALSE(window);
     EXPECT_NE(settings().indexOf("[Explorer]"), -1);
@@ -313,18 +319,18 @@ TEST_F(MainWindow, TheMainWindowClosesOnlyAfterTheRunHasUnwound)
 TEST_F(MainWindow, ARenamedWindowKeepsItsEntryAndClosedWindowsAreNeverTouchedAgain)
 {
     start();
-    window->mnuFileNew->trigger();
-    window->mnuFileNew->trigger();
+    control<QAction>(window, "mnuFileNew")->trigger();
+    control<QAction>(window, "mnuFileNew")->trigger();
     frmSession *first = session("New Project 1");
     // A save names the window after its file (a case-only rename alike).
     const QString saved = folder() + "Month.vrk";
     first->SetIniFileName(saved);
     clickEntry(0);
-    EXPECT_EQ(window->ActiveSessionWindow(), first);
+    EXPECT_EQ(window->sessions().ActiveSessionWindow(), first);
     EXPECT_EQ(projectListTexts(), (QStringList{"Month.vrk", "New Project 2"}));
     EXPECT_EQ(projectListKeys(), (QStringList{saved, "New Project 2"}));
-    EXPECT_EQ(window->SessionWindowNamed(saved), first);
-    EXPECT_EQ(window->SessionWindowNamed("New Project 1"), nullptr);
+    EXPECT_EQ(window->sessions().SessionWindowNamed(saved), first);
+    EXPECT_EQ(window->sessions().SessionWindowNamed("New Project 1"), nullptr);
 
     first->SetIniFileName(folder() + "month.vrk");
     TestFiles::write(folder() + "month.vrk", ""); // saved: the close asks nothing
@@ -334,12 +340,12 @@ TEST_F(MainWindow, ARenamedWindowKeepsItsEntryAndClosedWindowsAreNeverTouchedAga
     EXPECT_EQ(projectListTexts(), QStringList{"New Project 2"});
 
     // Commands that walk the windows meet only the live one.
-    window->mnuWindowMaximizeAll->trigger();
+    control<QAction>(window, "mnuWindowMaximizeAll")->trigger();
     EXPECT_TRUE(session("New Project 2")->parentWidget()->isMaximized());
     window->OnLanguageChanged();
     clickEntry(0);
-    EXPECT_EQ(window->ActiveSessionWindow(), session("New Project 2"));
-    window->OpenSessionWindow(folder() + "month.vrk");
+    EXPECT_EQ(window->sessions().ActiveSessionWindow(), session("New Project 2"));
+    window->sessions().OpenSessionWindow(folder() + "month.vrk");
     EXPECT_EQ(sessionNames().size(), 2) << "the closed window's name opens a new window";
 }
 
@@ -356,7 +362,7 @@ TEST_F(MainWindow, ACommandLinePairOpensOneUntitledSessionWithBothPaths)
     frmSession *frm = session("New Project 1");
     EXPECT_EQ(frm->TxtLeftFileName->text(), left);
     EXPECT_EQ(frm->txtRightFileName->text(), right);
-    EXPECT_TRUE(window->AutoRun());
+    EXPECT_TRUE(window->sessions().AutoRun());
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(boxes.shown()[0].prompt.contains(left));
     EXPECT_TRUE(boxes.shown()[1].prompt.contains(right));
@@ -368,14 +374,14 @@ TEST_F(MainWindow, ACommandLineProjectOpensItsSessionAndAMissingPairOpensNothing
     start("\"" + project + "\"");
     EXPECT_EQ(sessionNames(), QStringList{project});
     EXPECT_EQ(projectListTexts(), QStringList{"a b.vrk"});
-    EXPECT_FALSE(window->AutoRun());
+    EXPECT_FALSE(window->sessions().AutoRun());
     TearDown();
     SetUp();
     start(folder() + "missing.xlsx?" + touch("right.xlsx"));
     EXPECT_TRUE(sessionNames().isEmpty());
     // The status bar says why nothing opened, naming what was given.
-    EXPECT_TRUE(window->LblStatus->text().contains("missing.xlsx?"))
-        << window->LblStatus->text().toStdString();
+    EXPECT_TRUE(control<QLabel>(window, "LblStatus")->text().contains("missing.xlsx?"))
+        << control<QLabel>(window, "LblStatus")->text().toStdString();
 }
 
 TEST_F(MainWindow, TheSplitterBarDragsTheProjectPaneAndTheSessionAreaFollows)
@@ -383,28 +389,29 @@ TEST_F(MainWindow, TheSplitterBarDragsTheProjectPaneAndTheSessionAreaFollows)
     start();
     window->resize(700, 500);
     settle();
-    QWidget *bar = window->Splitter;
+    QWidget *bar = control<QWidget>(window, "Splitter");
     ASSERT_EQ(bar->x(), 160);
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(1, 20));
     QTest::mouseMove(bar, QPoint(1 + 60, 20));
     // The session area follows the bar while it moves, not only when the button is let go.
-    EXPECT_EQ(window->Picture1->width(), 221);
-    EXPECT_EQ(window->MDIClient->x(), 224);
-    EXPECT_EQ(window->MDIClient->x() + window->MDIClient->width(),
+    EXPECT_EQ(control<QWidget>(window, "Picture1")->width(), 221);
+    EXPECT_EQ(control<QMdiArea>(window, "MDIClient")->x(), 224);
+    EXPECT_EQ(control<QMdiArea>(window, "MDIClient")->x() +
+                  control<QMdiArea>(window, "MDIClient")->width(),
               window->centralWidget()->width());
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(1 + 60 - (bar->x() - 160), 20));
-    EXPECT_EQ(window->Picture1->width(), 221);
+    EXPECT_EQ(control<QWidget>(window, "Picture1")->width(), 221);
     EXPECT_EQ(bar->x(), 221);
-    EXPECT_EQ(window->MDIClient->x(), 224);
-    EXPECT_EQ(window->ListView1->width(), 221);
+    EXPECT_EQ(control<QMdiArea>(window, "MDIClient")->x(), 224);
+    EXPECT_EQ(control<QTreeWidget>(window, "ListView1")->width(), 221);
 
-    window->mnuShowProjectWnd->trigger();
-    EXPECT_FALSE(window->Picture1->isVisible());
-    EXPECT_FALSE(window->mnuShowProjectWnd->isChecked());
-    EXPECT_EQ(window->MDIClient->x(), 0);
-    window->mnuShowProjectWnd->trigger();
-    EXPECT_TRUE(window->Picture1->isVisible());
-    EXPECT_EQ(window->MDIClient->x(), 224);
+    control<QAction>(window, "mnuShowProjectWnd")->trigger();
+    EXPECT_FALSE(control<QWidget>(window, "Picture1")->isVisible());
+    EXPECT_FALSE(control<QAction>(window, "mnuShowProjectWnd")->isChecked());
+    EXPECT_EQ(control<QMdiArea>(window, "MDIClient")->x(), 0);
+    control<QAction>(window, "mnuShowProjectWnd")->trigger();
+    EXPECT_TRUE(control<QWidget>(window, "Picture1")->isVisible());
+    EXPECT_EQ(control<QMdiArea>(window, "MDIClient")->x(), 224);
 }
 
 TEST_F(MainWindow, ASplitterDragLetGoBeyondTheLargestWidthEndsThereBesideTheSessionArea)
@@ -412,7 +419,7 @@ TEST_F(MainWindow, ASplitterDragLetGoBeyondTheLargestWidthEndsThereBesideTheSess
     start();
     window->resize(900, 500);
     settle();
-    QWidget *bar = window->Splitter;
+    QWidget *bar = control<QWidget>(window, "Splitter");
     ASSERT_EQ(bar->x(), 160);
     // The project pane is at most 5000 twips (333 pixels) wide.
     const int limit = Twips::toPixels(5000);
@@ -423,52 +430,54 @@ TEST_F(MainWindow, ASplitterDragLetGoBeyondTheLargestWidthEndsThereBesideTheSess
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at(limit + 80));
     settle();
     EXPECT_EQ(bar->x(), limit);
-    EXPECT_EQ(window->Picture1->width(), limit);
-    EXPECT_EQ(window->ListView1->width(), limit);
+    EXPECT_EQ(control<QWidget>(window, "Picture1")->width(), limit);
+    EXPECT_EQ(control<QTreeWidget>(window, "ListView1")->width(), limit);
     // Nothing lies under the session area: the bar stands right of the pane, the area right of
     // the bar.
-    EXPECT_EQ(window->MDIClient->x(), bar->x() + bar->width());
+    EXPECT_EQ(control<QMdiArea>(window, "MDIClient")->x(), bar->x() + bar->width());
     // The drag is over: a move without the button leaves everything in place.
     QTest::mouseMove(bar, at(200));
     EXPECT_EQ(bar->x(), limit);
-    EXPECT_EQ(window->MDIClient->x(), limit + bar->width());
+    EXPECT_EQ(control<QMdiArea>(window, "MDIClient")->x(), limit + bar->width());
 }
 
 TEST_F(MainWindow, TilingArrangesTheSessionWindowsOneAboveTheOtherOrSideBySide)
 {
     start();
-    window->mnuFileNew->trigger();
-    window->mnuFileNew->trigger();
-    const QRect area = window->MDIClient->viewport()->rect();
+    control<QAction>(window, "mnuFileNew")->trigger();
+    control<QAction>(window, "mnuFileNew")->trigger();
+    const QRect area = control<QMdiArea>(window, "MDIClient")->viewport()->rect();
     QWidget *one = session("New Project 1")->parentWidget();
     QWidget *two = session("New Project 2")->parentWidget();
     // Each gets its share of the area, but never less than its smallest size.
     const QSize least = one->minimumSize();
-    window->mnuWindowTileHorizontal->trigger();
+    control<QAction>(window, "mnuWindowTileHorizontal")->trigger();
     EXPECT_EQ(one->geometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(one->height(), std::max(area.height() / 2, least.height()));
     EXPECT_EQ(two->geometry().top(), one->geometry().bottom() + 1);
-    window->mnuWindowTileVertical->trigger();
+    control<QAction>(window, "mnuWindowTileVertical")->trigger();
     EXPECT_EQ(one->geometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(one->width(), std::max(area.width() / 2, least.width()));
     EXPECT_EQ(two->geometry().left(), one->geometry().right() + 1);
-    window->mnuWindowCascade->trigger();
+    control<QAction>(window, "mnuWindowCascade")->trigger();
     EXPECT_NE(one->geometry().topLeft(), two->geometry().topLeft());
 }
 
 TEST_F(MainWindow, SessionCommandsReachTheActiveWindow)
 {
     start();
-    window->mnuFileNew->trigger();
+    control<QAction>(window, "mnuFileNew")->trigger();
     frmSession *frm = session("New Project 1");
     frm->TxtLeftFileName->setText("/l.xlsx");
     frm->txtRightFileName->setText("/r.xlsx");
-    clickTool(window->tlbSwitch);
+    clickTool(control<QAction>(window, "tlbSwitch"));
     EXPECT_EQ(frm->TxtLeftFileName->text(), "/r.xlsx");
-    window->mnuSwitchLeftRight->trigger();
+    control<QAction>(window, "mnuSwitchLeftRight")->trigger();
     EXPECT_EQ(frm->TxtLeftFileName->text(), "/l.xlsx");
-    window->ToolbarMain_ButtonClick("tlbUnknown");
-    window->mnuSessionOption->trigger();
+    QAction *unknown = control<QToolBar>(window, "ToolbarMain")->addAction("?");
+    unknown->setObjectName("tlbUnknown");
+    unknown->trigger();
+    control<QAction>(window, "mnuSessionOption")->trigger();
     settle();
     EXPECT_TRUE(frm->findChild<QDialog *>()) << "the session options dialog opened";
     EXPECT_EQ(sessionNames().size(), 1);
@@ -496,7 +505,7 @@ TEST_F(MainWindow, HelpOpensTheHelpPageOrSaysWhereItIs)
         shell.refuse = !c.desktopOpens;
         boxes.clear();
         if (c.message) boxes.expect(win::vbOK);
-        window->mnuUseHelp->trigger();
+        control<QAction>(window, "mnuUseHelp")->trigger();
         EXPECT_EQ(shell.opened, c.present ? QStringList{help} : QStringList{});
         ASSERT_EQ(boxes.shown().size(), c.message ? 1u : 0u);
         if (c.message) {
@@ -527,7 +536,7 @@ TEST_F(MainWindow, StandardButtonsSpeakTheLanguageOfTheLanguageFile)
 TEST_F(MainWindow, ARunsNoticeShowsInTheStatusBar)
 {
     start();
-    window->ShowStatusText("报告在：/tmp/x/Data.txt");
+    window->sessions().ShowStatusText("报告在：/tmp/x/Data.txt");
     auto *label = window->findChild<QLabel *>("LblStatus");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "报告在：/tmp/x/Data.txt");

@@ -5,6 +5,7 @@
 #include "core/Twips.h"
 #include "core/modRegistry.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestHelpers.h"
 #include "ui/TwipsGeometry.h"
 
@@ -39,7 +40,7 @@ protected:
     }
     frmOption *open()
     {
-        window->mnuOption->trigger();
+        control<QAction>(window, "mnuOption")->trigger();
         return shown<frmOption>();
     }
     // Ticks or unticks the box as a user does, by clicking it.

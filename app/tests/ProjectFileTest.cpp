@@ -1,6 +1,7 @@
 #include "app/frmSession.h"
 #include "app/tests/SessionFixture.h"
 #include "core/ModFile.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -31,7 +32,8 @@ protected:
     }
     void activate(frmSession *frm)
     {
-        window->MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(frm->parentWidget()));
+        control<QMdiArea>(window, "MDIClient")
+            ->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(frm->parentWidget()));
         settle();
     }
     static QString leftBook(const QString &project) { return section(project, "LEFT").value(0); }
@@ -50,7 +52,9 @@ protected:
     }
     void clickSave()
     {
-        QTest::mouseClick(window->ToolbarMain->widgetForAction(window->tlbSave), Qt::LeftButton);
+        QTest::mouseClick(control<QToolBar>(window, "ToolbarMain")
+                              ->widgetForAction(control<QAction>(window, "tlbSave")),
+                          Qt::LeftButton);
         settle();
     }
 };
@@ -60,7 +64,7 @@ TEST_F(ProjectFile, SavingAnUntitledSessionAsksForANameAndGivesItsExtension)
     start();
     // Without a session window Save does nothing (no dialog would be expected).
     window->mnuFileSave_Click();
-    window->mnuFileSaveAs_Click();
+    window->sessions().SaveActiveProjectAs();
 
     frmSession *frm = newSession();
     type(frm->TxtLeftFileName, "l.xlsx");
@@ -71,7 +75,7 @@ TEST_F(ProjectFile, SavingAnUntitledSessionAsksForANameAndGivesItsExtension)
     EXPECT_TRUE(frm->IsUntitled());
 
     dialogs.answer(folder() + "p1");
-    window->mnuFileSave->trigger();
+    control<QAction>(window, "mnuFileSave")->trigger();
     settle();
     const FakeFileDialog::Asked &asked = dialogs.asked.back();
     EXPECT_EQ(asked.title, "保存工程文件");
@@ -86,7 +90,7 @@ TEST_F(ProjectFile, SavingAnUntitledSessionAsksForANameAndGivesItsExtension)
     EXPECT_EQ(leftBook(p1), "LeftFileName=l.xlsx");
     EXPECT_EQ(projectListTexts(), QStringList{"p1.vrk"});
     EXPECT_EQ(projectListKeys(), QStringList{p1});
-    EXPECT_EQ(window->RecentFiles().value(0), p1);
+    EXPECT_EQ(window->sessions().RecentFiles().value(0), p1);
     EXPECT_EQ(frm->windowTitle(), p1);
     EXPECT_TRUE(boxes.shown().empty());
 
@@ -138,7 +142,7 @@ TEST_F(ProjectFile, SaveAsReopensTheProjectFromItsNewFile)
     type(frm->TxtLeftFileName, "y.xlsx");
 
     dialogs.answer(folder() + "b");
-    window->mnuFileSaveAs->trigger();
+    control<QAction>(window, "mnuFileSaveAs")->trigger();
     settle();
     const QString b = folder() + "b.vrk";
     EXPECT_EQ(dialogs.asked.back().fileName, a);
@@ -148,13 +152,13 @@ TEST_F(ProjectFile, SaveAsReopensTheProjectFromItsNewFile)
     EXPECT_NE(reopened, frm) << "a fresh window";
     EXPECT_EQ(reopened->TxtLeftFileName->text(), "y.xlsx");
     EXPECT_EQ(projectListKeys(), QStringList{b});
-    EXPECT_EQ(window->RecentFiles().value(0), b);
+    EXPECT_EQ(window->sessions().RecentFiles().value(0), b);
     EXPECT_EQ(leftBook(a), "LeftFileName=x.xlsx") << "the old file keeps its contents";
 
     // The same name in another letter case: saved there, the window stays and follows it.
     const QString respelled = folder() + "B.vrk";
     dialogs.answer(respelled);
-    window->mnuFileSaveAs->trigger();
+    control<QAction>(window, "mnuFileSaveAs")->trigger();
     settle();
     EXPECT_EQ(session(respelled), reopened);
     EXPECT_EQ(sessionNames(), QStringList{respelled});
@@ -195,7 +199,7 @@ TEST_F(ProjectFile, AFileThatAnotherWindowHoldsIsRefused)
         dialogs.answer("");
         if (c.replaceQuestion) boxes.expect(vbYes);
         boxes.expect(win::vbOK);
-        window->mnuFileSaveAs->trigger();
+        control<QAction>(window, "mnuFileSaveAs")->trigger();
         settle();
         ASSERT_EQ(boxes.shown().size(), c.replaceQuestion ? 2u : 1u)
             << prompts().join("\n").toStdString();
@@ -228,7 +232,7 @@ TEST_F(ProjectFile, AFileThatAnotherWindowHoldsIsRefused)
     settle();
     activate(frm);
     dialogs.answer(held);
-    window->mnuFileSaveAs->trigger();
+    control<QAction>(window, "mnuFileSaveAs")->trigger();
     settle();
     EXPECT_EQ(leftBook(held), "LeftFileName=mine.xlsx");
 }
@@ -240,10 +244,10 @@ TEST_F(ProjectFile, OneProjectOpensInOneWindow)
     ASSERT_TRUE(QDir().mkpath(folder() + "sub"));
     ASSERT_TRUE(QFile::link(a, folder() + "sub/link.vrk"));
     start();
-    window->OpenSessionWindow(a);
-    window->OpenSessionWindow(folder() + "sub/../a.vrk");
-    window->OpenSessionWindow(folder() + "sub/link.vrk");
-    window->OpenProjectFile(folder() + "./a.vrk");
+    window->sessions().OpenSessionWindow(a);
+    window->sessions().OpenSessionWindow(folder() + "sub/../a.vrk");
+    window->sessions().OpenSessionWindow(folder() + "sub/link.vrk");
+    window->sessions().OpenProjectFile(folder() + "./a.vrk");
     settle();
     EXPECT_EQ(sessionNames(), QStringList{a});
 }
@@ -259,7 +263,7 @@ TEST_F(ProjectFile, ACommandLineProjectIsKeptByItsFullPath)
     start("../a.vrk");
     QDir::setCurrent(old);
     EXPECT_EQ(sessionNames(), QStringList{a});
-    EXPECT_EQ(window->RecentFiles().value(0), a);
+    EXPECT_EQ(window->sessions().RecentFiles().value(0), a);
     ASSERT_TRUE(quit());
     start();
     EXPECT_EQ(sessionNames(), QStringList{a});
@@ -318,22 +322,22 @@ TEST_F(ProjectFile, FileDialogsStartWhereTheUsersFilesAre)
     EXPECT_EQ(lastFolder(), books) << "beside the other side's workbook";
 
     dialogs.answer("");
-    window->mnuFileOpen->trigger();
+    control<QAction>(window, "mnuFileOpen")->trigger();
     settle();
     EXPECT_EQ(lastFolder(), books) << "open: where the session's workbooks are";
 
     dialogs.answer(projects + "p");
-    window->mnuFileSaveAs->trigger();
+    control<QAction>(window, "mnuFileSaveAs")->trigger();
     settle();
     EXPECT_EQ(lastFolder(), books) << "an untitled session is saved beside its workbooks";
     ASSERT_TRUE(QFile::exists(projects + "p.vrk"));
 
     dialogs.answer("");
-    window->mnuFileSaveAs->trigger();
+    control<QAction>(window, "mnuFileSaveAs")->trigger();
     settle();
     EXPECT_EQ(lastFolder(), projects) << "a saved project's own folder";
     dialogs.answer("");
-    window->mnuFileOpen->trigger();
+    control<QAction>(window, "mnuFileOpen")->trigger();
     settle();
     EXPECT_EQ(lastFolder(), projects);
 }

@@ -2,6 +2,7 @@
 #include "app/frmSession.h"
 #include "app/tests/MainWindowFixture.h"
 #include "core/ClsIni.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -31,7 +32,7 @@ protected:
     QStringList recentItems() const
     {
         QStringList out;
-        for (QAction *a : window->mnuFileRecentFile)
+        for (QAction *a : controls<QAction>(window, "mnuFileRecentFile"))
             out << a->text() + (a->isEnabled() ? "" : "-");
         return out;
     }
@@ -39,7 +40,7 @@ protected:
     QStringList shownItems() const
     {
         QStringList out;
-        for (QAction *a : window->mnuFileRecent->actions())
+        for (QAction *a : control<QMenu>(window, "mnuFileRecent")->actions())
             out << a->text();
         return out;
     }
@@ -73,17 +74,17 @@ TEST_F(RecentFiles, TheListKeepsTheTenNewestAndMatchesWithoutRegardToCase)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         writeSettings("");
-        window->RefreshRecentFileMenu();
+        window->sessions().RefreshRecentFileMenu();
         for (const QString &path : c.added)
-            window->AddToRecentFile(path);
-        EXPECT_EQ(window->RecentFiles(), c.list);
+            window->sessions().AddToRecentFile(path);
+        EXPECT_EQ(window->sessions().RecentFiles(), c.list);
         // Saved as File0... in list order; the menu shows it after its rebuild.
-        window->SaveRecentFileList();
+        window->sessions().SaveRecentFileList();
         QStringList expected;
         for (int i = 0; i < c.list.size(); ++i)
             expected << "File" + QString::number(i) + "=" + c.list.at(i);
         EXPECT_EQ(settingsSection("RecentFile"), expected);
-        window->RefreshRecentFileMenu();
+        window->sessions().RefreshRecentFileMenu();
         ASSERT_EQ(recentItems().size(), c.list.size());
         for (int i = 0; i < c.list.size(); ++i)
             EXPECT_EQ(recentItems().at(i), "&" + QString::number(i + 1) + " " + c.list.at(i));
@@ -138,7 +139,7 @@ TEST_F(RecentFiles, TheMenuShowsTheSectionsLinesOrNothing)
     start();
     ASSERT_EQ(recentItems().size(), 10);
     EXPECT_EQ(recentItems().last(), "&10 /f9.vrk");
-    EXPECT_EQ(window->RecentFiles().size(), 10);
+    EXPECT_EQ(window->sessions().RecentFiles().size(), 10);
 }
 
 TEST_F(RecentFiles, CaptionsGiveBackTheirPaths)
@@ -167,30 +168,32 @@ TEST_F(RecentFiles, AnItemOpensItsFileOrSaysThatItIsGone)
         "File8=" + QFile::encodeName(gone) + "\r\nFile9=" + QFile::encodeName(tenth) + "\r\n";
     writeSettings(section);
     start();
-    ASSERT_EQ(window->mnuFileRecentFile.size(), 10);
+    ASSERT_EQ(controls<QAction>(window, "mnuFileRecentFile").size(), 10);
 
     // Item 10 ("&10 ...", an ampersand in its path) opens its file, which heads the list at once
     // and the menu after a session window has closed.
-    window->mnuFileRecentFile.at(9)->trigger();
+    controls<QAction>(window, "mnuFileRecentFile").at(9)->trigger();
     settle();
     EXPECT_EQ(sessionNames(), QStringList{tenth});
-    EXPECT_EQ(window->RecentFiles().first(), tenth);
-    EXPECT_EQ(window->mnuFileRecentFile.at(0)->text(), "&1 " + folder() + "f0.vrk");
+    EXPECT_EQ(window->sessions().RecentFiles().first(), tenth);
+    EXPECT_EQ(controls<QAction>(window, "mnuFileRecentFile").at(0)->text(),
+              "&1 " + folder() + "f0.vrk");
 
     // A file that is gone: the message names it, and the list keeps it.
     boxes.expect(vbOK);
-    window->mnuFileRecentFile.at(8)->trigger();
+    controls<QAction>(window, "mnuFileRecentFile").at(8)->trigger();
     settle();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt, "文件不存在!\r\nFilename=" + gone);
     EXPECT_EQ(boxes.shown()[0].style, win::vbCritical);
     EXPECT_EQ(boxes.shown()[0].title, "Quorva");
     EXPECT_EQ(sessionNames(), QStringList{tenth});
-    EXPECT_TRUE(window->RecentFiles().contains(gone));
+    EXPECT_TRUE(window->sessions().RecentFiles().contains(gone));
 
     ASSERT_TRUE(session(tenth)->CloseWindow());
     settle();
-    EXPECT_EQ(window->mnuFileRecentFile.at(0)->text(), "&1 " + folder() + "R&&D/j.vrk");
+    EXPECT_EQ(controls<QAction>(window, "mnuFileRecentFile").at(0)->text(),
+              "&1 " + folder() + "R&&D/j.vrk");
     EXPECT_EQ(settingsSection("RecentFile").first(), "File0=" + tenth);
     EXPECT_EQ(settingsSection("RecentFile").size(), 10);
 }
@@ -203,10 +206,10 @@ TEST_F(RecentFiles, ASessionWhoseFileExistsComesBackAtTheNextStart)
     const QString b = touch("b.vrk");
     const QString c = touch("c.vrk");
     start();
-    window->OpenSessionWindow(a);
-    window->OpenSessionWindow(QString()); // "New Project 1"
-    window->OpenSessionWindow(b);
-    window->OpenSessionWindow(c);
+    window->sessions().OpenSessionWindow(a);
+    window->sessions().OpenSessionWindow(QString()); // "New Project 1"
+    window->sessions().OpenSessionWindow(b);
+    window->sessions().OpenSessionWindow(c);
     settle();
     // The untitled window is not saved.
     boxes.expect(vbNo);
@@ -224,7 +227,7 @@ TEST_F(RecentFiles, ASessionWhoseFileExistsComesBackAtTheNextStart)
     EXPECT_EQ(sessionNames(), (QStringList{a, c}));
     EXPECT_EQ(projectListTexts(), (QStringList{"a.vrk", "c.vrk"}));
     EXPECT_TRUE(boxes.shown().size() == 1u) << "only the first run's question";
-    EXPECT_EQ(window->RecentFiles().mid(0, 2), (QStringList{c, a}));
+    EXPECT_EQ(window->sessions().RecentFiles().mid(0, 2), (QStringList{c, a}));
     ASSERT_TRUE(quit());
 
     // Lines are trimmed and taken after their first "="; a start with arguments reopens nothing.
@@ -248,8 +251,8 @@ TEST_F(RecentFiles, ARefusedCloseStillRecordsTheSessions)
 {
     const QString a = touch("a.vrk");
     start();
-    window->OpenSessionWindow(a);
-    window->OpenSessionWindow(QString());
+    window->sessions().OpenSessionWindow(a);
+    window->sessions().OpenSessionWindow(QString());
     settle();
     boxes.expect(win::vbCancel);
     EXPECT_FALSE(quit());

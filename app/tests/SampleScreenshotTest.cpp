@@ -1,6 +1,7 @@
 #include "app/frmSession.h"
 #include "app/frmSessionOption.h"
 #include "app/tests/SessionFixture.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ TEST_F(SampleScreenshot, RendersTheSampleSessionAndItsOptions)
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
     ASSERT_TRUE(QFile::exists(folder() + "samples/reports/订单.txt"));
     window->resize(1060, 720);
-    window->mnuWindowMaximizeAll->trigger();
+    control<QAction>(window, "mnuWindowMaximizeAll")->trigger();
     settle();
     EXPECT_TRUE(window->grab().toImage().save(QDir(dir).filePath("quorva-main.png")));
 

@@ -7,6 +7,7 @@
 #include "app/tests/DialogFixture.h"
 #include "engine/ClsSessionOption.h"
 #include "engine/CompareProgressBar.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 #include "ui/ProductIcon.h"
 
@@ -78,18 +79,21 @@ TEST_F(Screenshot, RendersTheMainWindow)
 {
     frmMain *w = start();
     w->resize(1000, 640);
-    w->mnuFileNew->trigger();
-    w->mnuFileNew->trigger();
-    w->SessionWindowNamed("New Project 1")->TxtLeftFileName->setText("/data/月报/2024-03.xlsx");
-    w->mnuWindowTileVertical->trigger();
+    control<QAction>(w, "mnuFileNew")->trigger();
+    control<QAction>(w, "mnuFileNew")->trigger();
+    w->sessions()
+        .SessionWindowNamed("New Project 1")
+        ->TxtLeftFileName->setText("/data/月报/2024-03.xlsx");
+    control<QAction>(w, "mnuWindowTileVertical")->trigger();
     settle();
 
     const QImage image = w->grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), w->size() * image.devicePixelRatio());
     // Something is drawn: the project pane's background differs from the session area's.
-    const QPoint pane = w->ListView1->viewport()->mapTo(w, QPoint(5, 60));
-    const QPoint area = w->MDIClient->mapTo(w, QPoint(w->MDIClient->width() - 3, 3));
+    const QPoint pane = control<QTreeWidget>(w, "ListView1")->viewport()->mapTo(w, QPoint(5, 60));
+    const QPoint area = control<QMdiArea>(w, "MDIClient")
+                            ->mapTo(w, QPoint(control<QMdiArea>(w, "MDIClient")->width() - 3, 3));
     EXPECT_NE(image.pixel(pane), image.pixel(area));
 
     QString dir = qEnvironmentVariable("QUORVA_SCREENSHOT_DIR");
@@ -98,14 +102,16 @@ TEST_F(Screenshot, RendersTheMainWindow)
     EXPECT_TRUE(image.save(QDir(dir).filePath("frmMain.png")));
 
     // A comparison under way: the Cancel button and the progress bar in the status bar.
-    w->InCompare(true);
-    w->ProgressBar1()->setVisible(true);
-    w->ProgressBar1()->setValue(40);
+    w->sessions().InCompare(true);
+    w->sessions().ProgressBar1()->setVisible(true);
+    w->sessions().ProgressBar1()->setValue(40);
     settle();
-    EXPECT_GE(w->CmdCancel->width(), w->CmdCancel->sizeHint().width()) << "the caption is whole";
+    EXPECT_GE(control<QPushButton>(w, "CmdCancel")->width(),
+              control<QPushButton>(w, "CmdCancel")->sizeHint().width())
+        << "the caption is whole";
     EXPECT_TRUE(w->grab().toImage().save(QDir(dir).filePath("frmMain-busy.png")));
     EXPECT_TRUE(ProductIcon::pixmap(128).save(QDir(dir).filePath("Quorva.png")));
-    w->InCompare(false);
+    w->sessions().InCompare(false);
 }
 
 // Renders each dialog, opened from its command, to a PNG file of its own name.
@@ -125,34 +131,34 @@ TEST_F(Screenshot, RendersTheDialogs)
     frmMain *w = start();
     const QString dir = screenshotDir(m_dir.path());
 
-    w->mnuOption->trigger();
+    control<QAction>(w, "mnuOption")->trigger();
     if (auto *d = shown<frmOption>()) {
         save(d, dir, "frmOption.png");
         d->reject();
     }
-    w->mnuLanguage->trigger();
+    control<QAction>(w, "mnuLanguage")->trigger();
     if (auto *d = shown<frmLanguage>()) {
         save(d, dir, "frmLanguage.png");
         d->reject();
     }
-    w->mnuAbout->trigger();
+    control<QAction>(w, "mnuAbout")->trigger();
     if (auto *d = shown<frmAbout>()) {
         save(d, dir, "frmAbout.png");
         d->reject();
     }
-    w->mnuScript->trigger();
+    control<QAction>(w, "mnuScript")->trigger();
     if (auto *d = shown<frmScript>()) {
         clickNode(d->TreeView1, "SameNumber.vbs");
         save(d, dir, "frmScript.png");
         d->reject();
     }
 
-    w->mnuFileNew->trigger();
+    control<QAction>(w, "mnuFileNew")->trigger();
     settle();
     ClsSessionOption options;
     options.setLeftName("本月");
     options.setRightName("上月");
-    frmSessionOption::ShowModal(&options, w->ActiveSessionWindow());
+    frmSessionOption::ShowModal(&options, w->sessions().ActiveSessionWindow());
     if (auto *d = shown<frmSessionOption>()) {
         save(d, dir, "frmSessionOption-general.png");
         clickNode(d->TreeView1, "详细比较窗口");

@@ -1,5 +1,6 @@
 #include "app/frmScript.h"
 #include "app/tests/DialogFixture.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestHelpers.h"
 #include "ui/TwipsGeometry.h"
@@ -25,7 +26,7 @@ protected:
     }
     frmScript *open()
     {
-        window->mnuScript->trigger();
+        control<QAction>(window, "mnuScript")->trigger();
         settle();
         return shown<frmScript>();
     }

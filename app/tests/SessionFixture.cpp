@@ -2,6 +2,7 @@
 
 #include "app/frmSession.h"
 #include "engine/ModCompare.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAbstractButton>
@@ -59,10 +60,10 @@ void SessionFixture::TearDown()
 frmSession *SessionFixture::newSession()
 {
     if (!window) start();
-    const QList<frmSession *> before = window->SessionWindows();
-    window->mnuFileNew->trigger();
+    const QList<frmSession *> before = window->sessions().SessionWindows();
+    control<QAction>(window, "mnuFileNew")->trigger();
     settle();
-    for (frmSession *frm : window->SessionWindows())
+    for (frmSession *frm : window->sessions().SessionWindows())
         if (!before.contains(frm)) return frm;
     return nullptr;
 }
@@ -70,9 +71,9 @@ frmSession *SessionFixture::newSession()
 frmSession *SessionFixture::openProject(const QString &path)
 {
     if (!window) start();
-    window->OpenSessionWindow(path);
+    window->sessions().OpenSessionWindow(path);
     settle();
-    return window->SessionWindowNamed(path);
+    return window->sessions().SessionWindowNamed(path);
 }
 
 QString SessionFixture::makeBooks(const QString &body, const QString &subfolder)

@@ -2,6 +2,7 @@
 #include "app/frmSession.h"
 #include "app/tests/SessionFixture.h"
 #include "core/Twips.h"
+#include "tests/support/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,9 +118,9 @@ TEST_F(SessionLayout, ANewWindowFitsTheSessionAreaAndItsControlsDoNotOverlap)
     settle();
     frmSession *frm = newSession();
     auto *frame = qobject_cast<QMdiSubWindow *>(frm->parentWidget());
-    const QSize room = window->MDIClient->viewport()->size();
+    const QSize room = control<QMdiArea>(window, "MDIClient")->viewport()->size();
     // Where the room is smaller than the window's smallest size, the area scrolls to the rest.
-    QMdiArea *area = window->MDIClient;
+    QMdiArea *area = control<QMdiArea>(window, "MDIClient");
     EXPECT_LE(frame->width(), room.width() + area->horizontalScrollBar()->maximum());
     EXPECT_LE(frame->height(), room.height() + area->verticalScrollBar()->maximum());
 
@@ -206,18 +207,20 @@ TEST_F(SessionLayout, EveryWayOfOpeningShowsTheWholeLayout)
     start("\"" + project + "\"");
     ASSERT_TRUE(QTest::qWaitFor([&] { return session(project) != nullptr; }));
     settle();
-    expectOpenedWhole(session(project), window->MDIClient, "from the command line");
+    expectOpenedWhole(session(project), control<QMdiArea>(window, "MDIClient"),
+                      "from the command line");
 
     // A window opened beside a maximized one is maximized too, as MDI windows are.
     ASSERT_TRUE(session(project)->CloseWindow());
     window->resize(1300, 900);
     settle();
-    expectOpenedWhole(newSession(), window->MDIClient, "new");
-    expectOpenedWhole(openProject(project), window->MDIClient, "opened");
+    expectOpenedWhole(newSession(), control<QMdiArea>(window, "MDIClient"), "new");
+    expectOpenedWhole(openProject(project), control<QMdiArea>(window, "MDIClient"), "opened");
     dialogs.answer(folder() + "q");
-    window->mnuFileSaveAs->trigger();
+    control<QAction>(window, "mnuFileSaveAs")->trigger();
     settle();
-    expectOpenedWhole(session(folder() + "q.vrk"), window->MDIClient, "after Save As");
+    expectOpenedWhole(session(folder() + "q.vrk"), control<QMdiArea>(window, "MDIClient"),
+                      "after Save As");
 }
 
 TEST_F(SessionLayout, AtTheFirstStartAScreenWithRoomShowsASessionWindowWhole)
@@ -226,11 +229,12 @@ TEST_F(SessionLayout, AtTheFirstStartAScreenWithRoomShowsASessionWindowWhole)
     const QRect available = window->screen()->availableGeometry();
     frmSession *frm = newSession();
     auto *frame = qobject_cast<QMdiSubWindow *>(frm->parentWidget());
-    const QSize needed = frame->sizeHint() + (window->size() - window->MDIClient->size());
+    const QSize needed =
+        frame->sizeHint() + (window->size() - control<QMdiArea>(window, "MDIClient")->size());
     if (available.width() < needed.width() + 100 || available.height() < needed.height() + 60)
         GTEST_SKIP() << "the screen is too small for a main window around a session window";
     EXPECT_FALSE(frame->isMaximized());
-    expectOpenedWhole(frm, window->MDIClient, "first start");
+    expectOpenedWhole(frm, control<QMdiArea>(window, "MDIClient"), "first start");
 }
 
 // Everything the session window shows works at its size: every control inside the window, the
@@ -342,9 +346,9 @@ TEST_F(SessionLayout, TilingAndCascadingKeepEachSessionWindowWholeAndTheAreaScro
     frmSession *one = newSession();
     frmSession *two = newSession();
     settle();
-    QMdiArea *area = window->MDIClient;
+    QMdiArea *area = control<QMdiArea>(window, "MDIClient");
 
-    window->mnuWindowTileHorizontal->trigger();
+    control<QAction>(window, "mnuWindowTileHorizontal")->trigger();
     settle();
     for (frmSession *frm : {one, two})
         expectWholeLayout(frm, "tiled one above the other");
@@ -360,7 +364,7 @@ TEST_F(SessionLayout, TilingAndCascadingKeepEachSessionWindowWholeAndTheAreaScro
     EXPECT_EQ(frameOf(two)->geometry().bottom() + 1, area->viewport()->height());
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
 
-    window->mnuWindowTileVertical->trigger();
+    control<QAction>(window, "mnuWindowTileVertical")->trigger();
     settle();
     for (frmSession *frm : {one, two})
         expectWholeLayout(frm, "tiled side by side");
@@ -371,7 +375,7 @@ TEST_F(SessionLayout, TilingAndCascadingKeepEachSessionWindowWholeAndTheAreaScro
     settle();
     EXPECT_EQ(frameOf(two)->geometry().right() + 1, area->viewport()->width());
 
-    window->mnuWindowCascade->trigger();
+    control<QAction>(window, "mnuWindowCascade")->trigger();
     settle();
     for (frmSession *frm : {one, two})
         expectWholeLayout(frm, "cascaded");
@@ -380,7 +384,7 @@ TEST_F(SessionLayout, TilingAndCascadingKeepEachSessionWindowWholeAndTheAreaScro
     // Where the area has room, tiling shares it out as before.
     window->resize(1800, 1300);
     settle();
-    window->mnuWindowTileHorizontal->trigger();
+    control<QAction>(window, "mnuWindowTileHorizontal")->trigger();
     settle();
     const QRect room = area->viewport()->rect();
     if (room.height() / 2 >= frameOf(one)->minimumSize().height()) {

@@ -3,6 +3,7 @@
 #include "app/tests/DialogFixture.h"
 #include "core/ProcessGlobals.h"
 #include "engine/ClsSessionOption.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestHelpers.h"
 #include "ui/TwipsGeometry.h"
 
@@ -86,15 +87,17 @@ protected:
     {
         DialogFixture::SetUp();
         start();
-        window->mnuFileNew->trigger();
+        control<QAction>(window, "mnuFileNew")->trigger();
         settle();
     }
     // Opens the dialog as the session window does, over the session window.
     frmSessionOption *open()
     {
         closedWith.reset();
-        frmSessionOption::ShowModal(&options, window->ActiveSessionWindow(),
-                                    [this](bool changed) { closedWith = changed; });
+        frmSessionOption *dialog =
+            frmSessionOption::ShowModal(&options, window->sessions().ActiveSessionWindow());
+        QObject::connect(dialog, &frmSessionOption::closedWith,
+                         [this](bool changed) { closedWith = changed; });
         settle();
         return shown<frmSessionOption>();
     }

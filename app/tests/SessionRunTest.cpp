@@ -4,6 +4,7 @@
 #include "core/ModPub.h"
 #include "engine/ClsComparePair.h"
 #include "engine/CompareViewSeam.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCheckBox>
@@ -122,9 +123,9 @@ TEST_F(SessionRun, AUserComparesTwoWorkbooksAndGetsBothReports)
 
     // The run is over: the window is usable again and the main window idle.
     EXPECT_TRUE(frm->CmdCompare->isEnabled());
-    EXPECT_FALSE(window->IsBusy());
-    EXPECT_FALSE(window->CmdCancel->isVisible());
-    EXPECT_FALSE(window->m_ProgressBar1->isVisible());
+    EXPECT_FALSE(window->sessions().IsBusy());
+    EXPECT_FALSE(control<QPushButton>(window, "CmdCancel")->isVisible());
+    EXPECT_FALSE(control<QProgressBar>(window, "ProgressBar1")->isVisible());
 }
 
 // After a good workbook was listed, the refresh button on a name that is no longer a workbook
@@ -184,15 +185,17 @@ TEST_F(SessionRun, ALongRunKeepsTheWindowLiveAndCanBeCancelled)
     // Cancel and the progress bar, and Cancel (confirmed) stops the run. The progress bar's
     // first value during the run is the moment to look and press Cancel.
     bool acted = false, seenBusy = false, compareOff = false, progressShown = false;
-    QObject::connect(window->m_ProgressBar1, &QProgressBar::valueChanged, frm, [&](int value) {
-        if (acted || value <= 0) return;
-        acted = true;
-        seenBusy = window->CmdCancel->isVisible();
-        compareOff = !frm->CmdCompare->isEnabled() && !frm->CmdLeftSelectFile->isEnabled();
-        progressShown = window->m_ProgressBar1->isVisible();
-        boxes.expect(vbYes);
-        QTest::mouseClick(window->CmdCancel, Qt::LeftButton);
-    });
+    QObject::connect(
+        control<QProgressBar>(window, "ProgressBar1"), &QProgressBar::valueChanged, frm,
+        [&](int value) {
+            if (acted || value <= 0) return;
+            acted = true;
+            seenBusy = control<QPushButton>(window, "CmdCancel")->isVisible();
+            compareOff = !frm->CmdCompare->isEnabled() && !frm->CmdLeftSelectFile->isEnabled();
+            progressShown = control<QProgressBar>(window, "ProgressBar1")->isVisible();
+            boxes.expect(vbYes);
+            QTest::mouseClick(control<QPushButton>(window, "CmdCancel"), Qt::LeftButton);
+        });
     click(frm->CmdCompare);
     EXPECT_TRUE(seenBusy);
     EXPECT_TRUE(compareOff);
@@ -235,9 +238,10 @@ TEST_F(SessionRun, RunawayScriptsLeaveTheWindowLiveAndStopWithTheirName)
         if (!*c.says) {
             // Mid-run, the window answers: the Cancel button is pressed and confirmed.
             QTimer::singleShot(300, frm, [&] {
-                answered = window->CmdCancel->isVisible() && !frm->CmdCompare->isEnabled();
+                answered = control<QPushButton>(window, "CmdCancel")->isVisible() &&
+                           !frm->CmdCompare->isEnabled();
                 boxes.expect(vbYes);
-                QTest::mouseClick(window->CmdCancel, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(window, "CmdCancel"), Qt::LeftButton);
             });
         } else {
             boxes.expect(vbOK);
@@ -254,13 +258,18 @@ TEST_F(SessionRun, RunawayScriptsLeaveTheWindowLiveAndStopWithTheirName)
                 << prompts()[0].toStdString();
         }
         EXPECT_TRUE(frm->CmdCompare->isEnabled());
-        EXPECT_FALSE(window->IsBusy());
+        EXPECT_FALSE(window->sessions().IsBusy());
     }
 }
 
 class FakeView : public CompareViewSeam
 {
 public:
+    explicit FakeView(MainSessions &sessions) : m_sessions(sessions)
+    {
+        m_sessions.setDetailView(this);
+    }
+    ~FakeView() override { m_sessions.setDetailView(nullptr); }
     void ShowPairDetail(ClsCompareCore &, std::shared_ptr<ClsComparePair> pair) override
     {
         shown.append(pair->leftSheetName() + "->" + pair->rightSheetName());
@@ -268,7 +277,7 @@ public:
     QStringList shown;
 
 private:
-    CompareViewSeam::Scope m_installed{this};
+    MainSessions &m_sessions;
 };
 
 TEST_F(SessionRun, CompareInDetailShowsEachPairOrSaysTheViewIsMissing)
@@ -287,7 +296,7 @@ TEST_F(SessionRun, CompareInDetailShowsEachPairOrSaysTheViewIsMissing)
     EXPECT_FALSE(QFile::exists(folder() + "out/Data.xlsx"));
 
     boxes.clear();
-    FakeView view;
+    FakeView view(window->sessions());
     click(frm->CmdCompareDetail);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(view.shown, QStringList{"Data->Data"});
@@ -323,7 +332,7 @@ TEST_F(SessionRun, AProjectWithoutStoredSheetsAsksForThemBeforeARun)
     boxes.expect(vbOK);
     start("\"" + project + "\" /A");
     settle();
-    frmSession *frm = window->SessionWindowNamed(project);
+    frmSession *frm = window->sessions().SessionWindowNamed(project);
     ASSERT_TRUE(frm);
     EXPECT_GT(frm->ListViewLeftSheets->topLevelItemCount(), 0);
     EXPECT_TRUE(frm->ListViewLeftSheets->selectedItems().isEmpty());
@@ -347,7 +356,7 @@ TEST_F(SessionRun, AutomaticStartComparesInEverySessionAtItsFirstActivation)
     EXPECT_TRUE(QFile::exists(folder() + "auto/Data.txt"));
     EXPECT_TRUE(QFile::exists(folder() + "auto/Data.xlsx"));
     // The project keeps the folder as typed.
-    ASSERT_TRUE(window->SessionWindowNamed(project)->CloseWindow());
+    ASSERT_TRUE(window->sessions().SessionWindowNamed(project)->CloseWindow());
     EXPECT_TRUE(lines(project).contains("ReportPath=auto/"));
 
     // A session opened later compares too, here with the workbooks of the template that the

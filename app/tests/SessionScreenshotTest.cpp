@@ -1,5 +1,6 @@
 #include "app/frmSession.h"
 #include "app/tests/SessionFixture.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCheckBox>
@@ -81,7 +82,7 @@ TEST_F(SessionScreenshot, RendersASessionAfterAComparison)
     click(frm->CmdCompare);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(QFile::exists(folder() + "reports/销售.txt"));
-    w->mnuWindowMaximizeAll->trigger();
+    control<QAction>(w, "mnuWindowMaximizeAll")->trigger();
     settle();
 
     QString dir = qEnvironmentVariable("QUORVA_SCREENSHOT_DIR");
@@ -104,7 +105,7 @@ TEST_F(SessionScreenshot, RendersTwoTiledSessions)
     one->txtRightFileName->setText("/data/月报/2024-04.xlsx");
     two->TxtLeftFileName->setText("/data/季报/Q1.xlsx");
     two->txtRightFileName->setText("/data/季报/Q2.xlsx");
-    w->mnuWindowTileHorizontal->trigger();
+    control<QAction>(w, "mnuWindowTileHorizontal")->trigger();
     settle();
 
     QString dir = qEnvironmentVariable("QUORVA_SCREENSHOT_DIR");

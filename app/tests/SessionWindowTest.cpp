@@ -6,9 +6,9 @@
 #include "core/ProcessGlobals.h"
 #include "engine/ClsCompareCore.h"
 #include "engine/ClsSessionOption.h"
-#include "engine/CompareMainWindow.h"
 #include "engine/SessionSettings.h"
 #include "engine/TSingleSideConfig.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -534,7 +534,7 @@ TEST_F(SessionWindow, TheSessionOptionsDialogEditsThisSessionsOptions)
     ASSERT_TRUE(writeText(project, "[Option]\nIgnoreCase_Key=-1\n"));
     frmSession *frm = openProject(project);
     ASSERT_TRUE(frm);
-    window->mnuSessionOption->trigger();
+    control<QAction>(window, "mnuSessionOption")->trigger();
     settle();
     auto *dialog = frm->findChild<frmSessionOption *>();
     ASSERT_TRUE(dialog);
@@ -547,11 +547,11 @@ TEST_F(SessionWindow, TheSessionOptionsDialogEditsThisSessionsOptions)
 
     // Not while a comparison runs.
     frm = openProject(project);
-    CompareMainWindow::installed()->InCompare(true);
+    window->sessions().InCompare(true);
     frm->SessionOption_Click();
     settle();
     EXPECT_FALSE(frm->findChild<frmSessionOption *>());
-    CompareMainWindow::installed()->InCompare(false);
+    window->sessions().InCompare(false);
 }
 
 TEST_F(SessionWindow, AFileBoxTakesOneDroppedFileAndNothingElse)

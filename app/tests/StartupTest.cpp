@@ -3,6 +3,7 @@
 #include "app/frmSession.h"
 #include "app/tests/MainWindowFixture.h"
 #include "core/ProcessGlobals.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -63,30 +64,32 @@ TEST_F(Startup, FirstStartShowsTheMainWindowWithMenusToolbarAndProjectPane)
     EXPECT_EQ(menus, (QStringList{"文件(&F)", "视图(&V)", "会话(&S)", "工具(&T)", "高级(&A)",
                                   "窗口(&W)", "帮助(&H)"}));
     QStringList items;
-    for (QAction *a : w->mnuFile->actions())
+    for (QAction *a : control<QMenu>(w, "mnuFile")->actions())
         items << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(items, (QStringList{"新建(&N)", "打开(&O)", "保存(&S)", "另存为(&A)", "关闭(&C)",
                                   "全部关闭(&L)", "-", "最近文件列表(&R)", "-", "退出(&X)"}));
-    ASSERT_EQ(w->mnuFileRecentFile.size(), 1);
-    EXPECT_EQ(w->mnuFileRecentFile[0]->text(), "无");
-    EXPECT_FALSE(w->mnuFileRecentFile[0]->isEnabled());
+    ASSERT_EQ(controls<QAction>(w, "mnuFileRecentFile").size(), 1);
+    EXPECT_EQ(controls<QAction>(w, "mnuFileRecentFile")[0]->text(), "无");
+    EXPECT_FALSE(controls<QAction>(w, "mnuFileRecentFile")[0]->isEnabled());
 
-    EXPECT_TRUE(w->Picture1->isVisible());
-    EXPECT_TRUE(w->mnuShowProjectWnd->isChecked());
-    EXPECT_EQ(w->ListView1->headerItem()->text(0), "工程列表");
-    EXPECT_EQ(w->ListView1->geometry(), QRect(QPoint(0, 0), w->Picture1->size()));
-    EXPECT_EQ(w->Picture1->width(), 160) << "2400 twips";
-    EXPECT_EQ(w->Splitter->geometry().x(), 160);
-    EXPECT_EQ(w->MDIClient->geometry().x(), w->Splitter->geometry().right() + 1);
+    EXPECT_TRUE(control<QWidget>(w, "Picture1")->isVisible());
+    EXPECT_TRUE(control<QAction>(w, "mnuShowProjectWnd")->isChecked());
+    EXPECT_EQ(control<QTreeWidget>(w, "ListView1")->headerItem()->text(0), "工程列表");
+    EXPECT_EQ(control<QTreeWidget>(w, "ListView1")->geometry(),
+              QRect(QPoint(0, 0), control<QWidget>(w, "Picture1")->size()));
+    EXPECT_EQ(control<QWidget>(w, "Picture1")->width(), 160) << "2400 twips";
+    EXPECT_EQ(control<QWidget>(w, "Splitter")->geometry().x(), 160);
+    EXPECT_EQ(control<QMdiArea>(w, "MDIClient")->geometry().x(),
+              control<QWidget>(w, "Splitter")->geometry().right() + 1);
 
     QStringList tips;
-    for (QAction *a : w->ToolbarMain->actions())
+    for (QAction *a : control<QToolBar>(w, "ToolbarMain")->actions())
         tips << a->objectName() + ":" + a->toolTip();
     EXPECT_EQ(tips, (QStringList{"tlbNew:新建工程", "tlbOpen:打开工程", "tlbSave:保存工程",
                                  "tlbSwitch:交换左右"}));
-    EXPECT_FALSE(w->CmdCancel->isVisible());
-    EXPECT_FALSE(w->m_ProgressBar1->isVisible());
-    EXPECT_EQ(w->CmdCancel->parentWidget()->parentWidget(), w->statusBar());
+    EXPECT_FALSE(control<QPushButton>(w, "CmdCancel")->isVisible());
+    EXPECT_FALSE(control<QProgressBar>(w, "ProgressBar1")->isVisible());
+    EXPECT_EQ(control<QPushButton>(w, "CmdCancel")->parentWidget()->parentWidget(), w->statusBar());
 
     // Right after the start the settings file holds what the start read with defaults.
     EXPECT_EQ(file(), "[OPTION]\r\nLastOpenPath=/\r\nLanguage=ChineseS.Lan\r\n");
@@ -118,9 +121,10 @@ TEST_F(Startup, AStoredSessionComesBackAndIsWrittenBackUnchanged)
     writeSettings(QByteArray::fromStdString(stored));
     frmMain *w = start();
     EXPECT_EQ(w->geometry(), QRect(30, 45, 600, 450));
-    EXPECT_FALSE(w->Picture1->isVisible());
-    EXPECT_FALSE(w->mnuShowProjectWnd->isChecked());
-    EXPECT_EQ(w->MDIClient->geometry().x(), 0) << "the session area takes the hidden pane's room";
+    EXPECT_FALSE(control<QWidget>(w, "Picture1")->isVisible());
+    EXPECT_FALSE(control<QAction>(w, "mnuShowProjectWnd")->isChecked());
+    EXPECT_EQ(control<QMdiArea>(w, "MDIClient")->geometry().x(), 0)
+        << "the session area takes the hidden pane's room";
     EXPECT_EQ(g_LastOpenPath, "/data/books/");
     EXPECT_FALSE(g_Options->ContextMenu());
     EXPECT_EQ(g_Options->LanguageFileName(), "English.Lan");
@@ -302,25 +306,26 @@ TEST_F(Startup, ALanguageFileRecaptionsTheWindowAndAnEmptyKeyKeepsTheBuiltInText
                                  "tlbNewToolTip=New project\r\nNoRecentFile=(none)\r\n"));
     writeSettings("[OPTION]\r\nLanguage=English.Lan\r\n");
     frmMain *w = start();
-    EXPECT_EQ(w->mnuFile->title(), "&File");
-    EXPECT_EQ(w->mnuFileNew->text(), "&New");
-    EXPECT_EQ(w->mnuFileOpen->text(), "打开(&O)");
-    EXPECT_EQ(w->ListView1->headerItem()->text(0), "Projects");
-    EXPECT_EQ(w->CmdCancel->text(), "取消(&C)");
-    EXPECT_EQ(w->tlbNew->toolTip(), "New project");
-    EXPECT_EQ(w->mnuFileRecentFile[0]->text(), "(none)");
+    EXPECT_EQ(control<QMenu>(w, "mnuFile")->title(), "&File");
+    EXPECT_EQ(control<QAction>(w, "mnuFileNew")->text(), "&New");
+    EXPECT_EQ(control<QAction>(w, "mnuFileOpen")->text(), "打开(&O)");
+    EXPECT_EQ(control<QTreeWidget>(w, "ListView1")->headerItem()->text(0), "Projects");
+    EXPECT_EQ(control<QPushButton>(w, "CmdCancel")->text(), "取消(&C)");
+    EXPECT_EQ(control<QAction>(w, "tlbNew")->toolTip(), "New project");
+    EXPECT_EQ(controls<QAction>(w, "mnuFileRecentFile")[0]->text(), "(none)");
     const QString lan = TestFiles::read(folder() + "Lang/English.Lan");
     EXPECT_TRUE(lan.contains("CmdCancel=取消(&C)\r\n")) << lan.toStdString();
 
     // Switching back to the default language re-captions at once.
     g_Options->setLanguageFileName("ChineseS.Lan");
     w->OnLanguageChanged();
-    EXPECT_EQ(w->mnuFile->title(), "&File") << "a missing file keeps the captions as they are";
+    EXPECT_EQ(control<QMenu>(w, "mnuFile")->title(), "&File")
+        << "a missing file keeps the captions as they are";
     ASSERT_TRUE(TestFiles::write(folder() + "Lang/ChineseS.Lan",
                                  "[frmMain]\r\nmnuFile=文件(&F)\r\nProjectList=工程列表\r\n"));
     w->OnLanguageChanged();
-    EXPECT_EQ(w->mnuFile->title(), "文件(&F)");
-    EXPECT_EQ(w->ListView1->headerItem()->text(0), "工程列表");
+    EXPECT_EQ(control<QMenu>(w, "mnuFile")->title(), "文件(&F)");
+    EXPECT_EQ(control<QTreeWidget>(w, "ListView1")->headerItem()->text(0), "工程列表");
 }
 
 #ifdef QUORVA_EXE

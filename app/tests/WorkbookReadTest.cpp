@@ -2,6 +2,7 @@
 #include "app/frmSession.h"
 #include "app/tests/SessionFixture.h"
 #include "engine/ModCompare.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -58,6 +59,9 @@ class WorkbookRead : public SessionFixture
 protected:
     void SetUp() override
     {
+        // Made before the fixture points TMPDIR into this test's folder, which goes with the
+        // test: the book is kept for the tests after it.
+        slowBook();
         SessionFixture::SetUp();
         QUORVA_NEED_OPENPYXL();
         ASSERT_FALSE(slowBook().isEmpty());
@@ -79,12 +83,12 @@ protected:
             frmMain *main = nullptr;
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *m = qobject_cast<frmMain *>(w)) main = m;
-            if (m_pressed || !main || main->CmdCancel->isHidden()) return;
+            if (m_pressed || !main || control<QPushButton>(main, "CmdCancel")->isHidden()) return;
             m_pressed = true;
             m_mainVisible = main->isVisible();
             m_timer.stop();
             boxes.expect(vbYes);
-            QTest::mouseClick(main->CmdCancel, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(main, "CmdCancel"), Qt::LeftButton);
         });
         m_timer.start();
     }
@@ -152,12 +156,12 @@ TEST_F(WorkbookRead, EveryReadKeepsTheWindowsLiveAndCancelStopsIt)
         ASSERT_TRUE(m_pressed) << "the read ended without the event loop running";
         // Cancel asks about what it stops: a read, also the one in the checks before a run.
         EXPECT_EQ(prompts(), QStringList{"正在读取工作簿，是否取消？"});
-        EXPECT_TRUE(window->LblStatus->text().startsWith("已取消读取工作簿"))
-            << window->LblStatus->text().toStdString();
-        EXPECT_TRUE(window->LblStatus->text().contains("slow.xlsx"));
-        EXPECT_FALSE(window->IsBusy());
-        EXPECT_FALSE(window->CmdCancel->isVisible());
-        EXPECT_FALSE(window->m_ProgressBar1->isVisible());
+        EXPECT_TRUE(control<QLabel>(window, "LblStatus")->text().startsWith("已取消读取工作簿"))
+            << control<QLabel>(window, "LblStatus")->text().toStdString();
+        EXPECT_TRUE(control<QLabel>(window, "LblStatus")->text().contains("slow.xlsx"));
+        EXPECT_FALSE(window->sessions().IsBusy());
+        EXPECT_FALSE(control<QPushButton>(window, "CmdCancel")->isVisible());
+        EXPECT_FALSE(control<QProgressBar>(window, "ProgressBar1")->isVisible());
         if (c.start != Start::Compare) {
             EXPECT_TRUE(sheetNames(frm->ListViewLeftSheets).isEmpty());
         }
@@ -166,15 +170,15 @@ TEST_F(WorkbookRead, EveryReadKeepsTheWindowsLiveAndCancelStopsIt)
         boxes.clear();
         type(frm->txtRightFileName, ok());
         click(frm->CmdRight_Refresh_Sheet);
-        EXPECT_TRUE(window->LblStatus->text().startsWith("已取消读取工作簿"))
-            << window->LblStatus->text().toStdString();
+        EXPECT_TRUE(control<QLabel>(window, "LblStatus")->text().startsWith("已取消读取工作簿"))
+            << control<QLabel>(window, "LblStatus")->text().toStdString();
 
         // Usable as before: another workbook's sheets are listed, and no Cancel lingers; the
         // line about the cancelled read goes, however quick this read was.
         type(frm->TxtLeftFileName, ok());
         click(frm->CmdLeft_Refresh_Sheet);
         EXPECT_EQ(sheetNames(frm->ListViewLeftSheets), QStringList{"Data"});
-        EXPECT_EQ(window->LblStatus->text().toStdString(), "");
+        EXPECT_EQ(control<QLabel>(window, "LblStatus")->text().toStdString(), "");
         EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
         EXPECT_TRUE(frm->CmdCompare->isEnabled());
     }
@@ -194,9 +198,9 @@ TEST_F(WorkbookRead, TheMainWindowShowsWhileTheProjectItStartsWithIsRead)
     ASSERT_TRUE(m_pressed) << "the read ended without the event loop running";
     EXPECT_TRUE(m_mainVisible);
     EXPECT_EQ(prompts(), QStringList{"正在读取工作簿，是否取消？"});
-    EXPECT_TRUE(window->LblStatus->text().startsWith("已取消读取工作簿"))
-        << window->LblStatus->text().toStdString();
-    EXPECT_FALSE(window->IsBusy());
+    EXPECT_TRUE(control<QLabel>(window, "LblStatus")->text().startsWith("已取消读取工作簿"))
+        << control<QLabel>(window, "LblStatus")->text().toStdString();
+    EXPECT_FALSE(window->sessions().IsBusy());
     ASSERT_TRUE(session(project));
     EXPECT_TRUE(sheetNames(session(project)->ListViewLeftSheets).isEmpty());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <cstdio>
@@ -27,4 +28,10 @@ template <class T> T *control(const QObject *window, const char *name)
         std::abort();
     }
     return found;
+}
+
+// The elements of a control array (controls that share one name), in the order they were made.
+template <class T> QList<T *> controls(const QObject *window, const char *name)
+{
+    return window ? window->findChildren<T *>(QString::fromLatin1(name)) : QList<T *>();
 }

@@ -1,3 +1,0 @@
-#include "engine/CompareViewSeam.h"
-
-template class Seam<CompareViewSeam>;
