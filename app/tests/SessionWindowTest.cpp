@@ -1,3 +1,4 @@
+#include "app/MainSessions.h"
 #include "app/ModMain.h"
 #include "app/frmSession.h"
 #include "app/frmSessionOption.h"
@@ -6,6 +7,8 @@
 #include "core/ProcessGlobals.h"
 #include "engine/ClsCompareCore.h"
 #include "engine/ClsSessionOption.h"
+#include "engine/CompareHost.h"
+#include "engine/CompareProgressBar.h"
 #include "engine/SessionSettings.h"
 #include "engine/TSingleSideConfig.h"
 #include "tests/support/Controls.h"
@@ -552,6 +555,30 @@ TEST_F(SessionWindow, TheSessionOptionsDialogEditsThisSessionsOptions)
     settle();
     EXPECT_FALSE(frm->findChild<frmSessionOption *>());
     window->sessions().InCompare(false);
+}
+
+// A session window holds its host guarded: once the host has gone, what the window's
+// comparison reports reaches nobody, and the window still closes, as a window on its own.
+TEST_F(SessionWindow, ASessionWindowOutlivesItsHost)
+{
+    start();
+    auto *host = new MainSessions;
+    QPointer<frmSession> frm = new frmSession(host);
+    frm->SetIniFileName("New Project 9", true);
+    CompareHost *reports = frm->compareCore()->host();
+    ASSERT_NE(reports, nullptr);
+    delete host;
+    reports->InCompare(true);
+    ASSERT_NE(reports->ProgressBar1(), nullptr);
+    reports->ProgressBar1()->setVisible(true);
+    reports->ShowForProgress();
+    EXPECT_FALSE(window->sessions().IsBusy()) << "no other host hears it";
+    EXPECT_TRUE(control<QPushButton>(window, "CmdCancel")->isHidden());
+    reports->InCompare(false);
+    boxes.expect(vbNo);
+    EXPECT_TRUE(frm->CloseWindow());
+    settle();
+    delete frm.data();
 }
 
 TEST_F(SessionWindow, AFileBoxTakesOneDroppedFileAndNothingElse)

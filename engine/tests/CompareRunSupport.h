@@ -56,11 +56,13 @@ public:
     void setVisible(bool visible) override { visibleStates.push_back(visible); }
     void setValue(int percent) override;
     void ShowStatusText(const QString &text) override;
+    void ShowForProgress() override { ++shownForProgress; }
 
     std::vector<bool> busyStates;
     QStringList statusTexts;
     std::vector<bool> visibleStates;
     std::vector<int> values;
+    int shownForProgress = 0;
     int cancelAtPercent = -1;
     // Called with every progress value.
     std::function<void(int)> onValue;
