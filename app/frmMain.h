@@ -100,7 +100,8 @@ private:
     // A drop on the window or the project list: exactly one project file opens.
     void OLEDragDrop(const QMimeData *data);
 
-    // Declared first: the controls and the session windows go before it.
+    // Declared first, so it is the last member to go; the destructor takes the session windows
+    // down before any member, while their host is whole.
     std::unique_ptr<MainSessions> m_Sessions;
 
     // Controls (object names as the language file knows them).

@@ -17,7 +17,7 @@ public:
     CompareHost *ReadHost() override { return this; }
 };
 
-// A workbook whose read lasts well beyond the quiet moment: openpyxl writes four sheets, then
+// A workbook whose read lasts well beyond the quiet moment: openpyxl writes 16 sheets, then
 // Python's zipfile puts 60 MiB of blanks inside each sheet's <sheetData>.
 QString slowBook(const QTemporaryDir &dir)
 {
@@ -26,7 +26,7 @@ import sys, openpyxl, zipfile
 folder = sys.argv[1]
 wb = openpyxl.Workbook()
 wb.remove(wb.active)
-for i in range(4):
+for i in range(16):
     wb.create_sheet('S%d' % i)['A1'] = 'k'
 wb.save(folder + '/plain.xlsx')
 blanks = b' ' * (60 << 20)
