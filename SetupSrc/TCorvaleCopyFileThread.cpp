@@ -5,7 +5,7 @@
 #include "SetupSrc/Include/SetupError.h"
 #include "SetupSrc/SetupMessage.h"
 #include "SetupSrc/TSetupRule.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "SetupSrc/TCorvaleCopyFileThread.h"
 #include "SetupSrc/TSetupRule.h"
 #include "platform/text/AnsiText.h"
-#include "platform/win/FormTemplate.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
+#include "platform/win/formtemplate/FormTemplate.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

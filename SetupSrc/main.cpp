@@ -5,8 +5,8 @@
 #include "SetupSrc/Include/IniFile.h"
 #include "SetupSrc/TSetupRule.h"
 #include "SetupSrc/TfrmMain.h"
-#include "platform/win/MessageDialog.h"
-#include "platform/win/QtTranslations.h"
+#include "platform/win/dialogs/QtTranslations.h"
+#include "platform/win/messagedialog/MessageDialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -16,7 +16,7 @@
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/XlsReader.h"
 #include "platform/excel/XlsxReader.h"
-#include "platform/excel/tests/XlsBuilder.h"
+#include "platform/excel/tests/support/XlsBuilder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -26,7 +26,7 @@
 #include "platform/shell/ShellExecute.h"
 #include "platform/text/BasicError.h"
 #include "platform/text/BasicText.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QElapsedTimer>
 #include <QFile>

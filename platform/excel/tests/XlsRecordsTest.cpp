@@ -2,7 +2,7 @@
 #include "platform/excel/CellStore.h"
 #include "platform/excel/XlsFormula.h"
 #include "platform/excel/XlsReader.h"
-#include "platform/excel/tests/XlsBuilder.h"
+#include "platform/excel/tests/support/XlsBuilder.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/excel/tests/XlsBuilder.h"
+#include "platform/excel/tests/support/XlsBuilder.h"
 
 #include <QtEndian>
 #include <cstring>
