@@ -81,6 +81,7 @@ frmOption::frmOption(QWidget *owner) : QDialog(owner), m_Controls(this)
 
     resize(Twips::toPixels(kDesignWidth), Twips::toPixels(kDesignHeight));
     Form_Load();
+    // NOLINTNEXTLINE(bugprone-integer-division): a whole number of twips is meant
     setMinimumSize(Twips::toPixels(kDesignWidth * 3 / 4), Twips::toPixels(kDesignHeight * 3 / 4));
 }
 

@@ -51,6 +51,7 @@ frmSessionOption::frmSessionOption(QWidget *owner) : QDialog(owner), m_Controls(
     resize(Twips::toPixels(kDesignWidth), Twips::toPixels(kDesignHeight));
     Form_Load();
     // Small enough for a small screen, large enough for every page's controls.
+    // NOLINTNEXTLINE(bugprone-integer-division): a whole number of twips is meant
     setMinimumSize(Twips::toPixels(kDesignWidth * 4 / 5), Twips::toPixels(kDesignHeight * 9 / 10));
 }
 

@@ -142,7 +142,7 @@ int runEngine(const QString &folder)
     core.SetAppendOpt(options);
     core.m_leftObj->setFileName(folder + QStringLiteral("/left.xlsx"));
     core.m_rightObj->setFileName(folder + QStringLiteral("/right.xlsx"));
-    for (auto side : {core.m_leftObj, core.m_rightObj}) {
+    for (const auto &side : {core.m_leftObj, core.m_rightObj}) {
         side->setStartRow(1);
         side->setKeyCol(QStringLiteral("A"));
         side->InitDoc();

@@ -36,6 +36,8 @@ bool addPart(zip_t *z, const char *name, const std::string &data)
 {
     // libzip keeps the buffer until zip_close; copy it into memory it may free
     void *copy = std::malloc(data.size());
+    if (!copy) return false;
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): bytes of a part, not a C string
     std::memcpy(copy, data.data(), data.size());
     zip_source_t *src = zip_source_buffer(z, copy, data.size(), 1);
     return src && zip_file_add(z, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) >= 0;
