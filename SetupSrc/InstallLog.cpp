@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 void InstallLog::SetFileName(const QString &path)
 {
@@ -26,12 +25,12 @@ void InstallLog::Info(const QString &text)
     add(text, false);
 }
 
-void InstallLog::Problem(const QString &text)
+void InstallLog::Problem(const QString &text, const QString &shown)
 {
-    add(text, true);
+    add(text, true, shown);
 }
 
-void InstallLog::add(const QString &text, bool problem)
+void InstallLog::add(const QString &text, bool problem, const QString &shown)
 {
     // One entry is one line: a line break in a path or a value must not forge another entry.
     QString line = text;
@@ -39,7 +38,10 @@ void InstallLog::add(const QString &text, bool problem)
     if (problem) line.prepend(QStringLiteral("problem: "));
     QMutexLocker lock(&m_mutex);
     m_lines.append(line);
-    if (problem) m_problems.append(line.mid(9));
+    if (problem) {
+        m_problems.append(line.mid(9));
+        m_shownProblems.append(shown.isEmpty() ? line.mid(9) : shown);
+    }
     m_pending.append(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) +
                      line);
     writePending();
@@ -55,6 +57,12 @@ QStringList InstallLog::Problems() const
 {
     QMutexLocker lock(&m_mutex);
     return m_problems;
+}
+
+QStringList InstallLog::ShownProblems() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_shownProblems;
 }
 
 bool InstallLog::Flush()
@@ -81,13 +89,8 @@ bool InstallLog::writePending()
         bytes += line.toUtf8() + '\n';
     // The whole log replaces the file at once: a full disk leaves the log as it was before,
     // never cut short or empty.
-    QSaveFile file(m_fileName);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
+    if (!CorvaleGlobal::ReplaceFileContents(m_fileName, bytes, TempFileName(m_fileName)))
         return false;
-    }
-    if (!file.commit()) return false;
     m_fileBytes = bytes;
     m_pending.clear();
     return true;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "SetupSrc/Include/CorvaleGlobal.h"
+
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <atomic>
@@ -60,13 +63,22 @@ public:
     // Why the run ended with ABORT: the user's Abort on a named file, a stop request, or an
     // error; "" before then.
     QString AbortReason() const;
+    // The same for the user, in the language file's words.
+    QString AbortMessage() const;
     // The ABORT came from RequestStop.
     bool Cancelled() const { return m_cancelled; }
 
-    // Copies one file over its target, whose read-only mark is cleared first; the reason of a
-    // failure goes to *problem.
+    // The temporary file that copies into a folder go through, one fixed name per folder, so
+    // that a copy cut off by a kill leaves one file there that the uninstall log lists and the
+    // next copy replaces.
+    static constexpr const char *CopyTempTitle = ".Setup-copy.tmp";
+    static QString CopyTempFileName(const QString &target);
+
+    // Copies one file over its target, whose read-only mark is cleared first, through `temp`
+    // when given (else a fresh temporary name); the reason of a failure goes to *problem.
     static bool CopyOneFile(const QString &source, const QString &target,
-                            QString *problem = nullptr);
+                            QString *problem = nullptr, const QString &temp = QString(),
+                            CorvaleGlobal::IoFailure *failure = nullptr);
     // Both files exist and have the same size.
     static bool IsSameSize(const QString &target, const QString &source);
 
@@ -78,7 +90,10 @@ private:
     void Execute();
     LineResult copyLine(int index);
     LineResult makeFolderLine(int index);
-    void abort(quint64 index, const QString &reason, bool cancelled = false);
+    void recordCopyTemp(const QString &target);
+    void abort(quint64 index, const QString &reason, bool cancelled = false,
+               const QString &shown = QString());
+    QString text(const char *key) const;
     void post(int message, quint64 wParam);
 
     QObject *m_window;
@@ -88,10 +103,13 @@ private:
     LockedFileDeleter m_deleteLockedFile;
     QString m_sourceDir;
     QString m_installDir;
-    int m_current = 0;   // the line being copied (this thread only)
-    int m_installed = 0; // lines copied or kept (this thread only)
+    int m_current = 0;     // the line being copied (this thread only)
+    int m_installed = 0;   // file lines copied or kept (this thread only)
+    int m_foldersMade = 0; // folder lines made (this thread only)
+    QSet<QString> m_recordedTemps;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cancelled{false};
     mutable QMutex m_mutex;
     QString m_abortReason;
+    QString m_abortMessage;
 };

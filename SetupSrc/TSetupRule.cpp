@@ -5,10 +5,17 @@
 #include "SetupSrc/Include/RegistryAccess.h"
 #include "SetupSrc/Include/SetupError.h"
 #include "SetupSrc/Include/TWy_GlobalBcbString.h"
+#include "SetupSrc/SetupTexts.h"
+#include "SetupSrc/TCorvaleCopyFileThread.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +64,7 @@ void splitFileLine(const QString &line, QString *file, QString *target, bool *ha
 TSetupRule::TSetupRule(const QString &rulesPath) : TKoSetupBase(rulesPath)
 {
     m_sourceDir = withSlash(QFileInfo(rulesPath).absolutePath());
+    m_language = std::make_unique<IniFile>(LanguageFileName());
     QString unreadable;
     if (!RulesFile().CheckReadable(&unreadable)) m_log.Problem(unreadable);
     LoadSetupOptions();
@@ -122,9 +130,13 @@ void TSetupRule::SetInstallDir(const QString &folder)
     const QString dir = valid ? withSlash(CorvaleGlobal::CleanAbsolutePath(folder)) : QString();
     {
         QMutexLocker lock(&m_mutex);
+        if (dir == m_installDir) return;
         m_installDir = dir;
+        m_uninstallLog.reset();
+        m_logsBegun = false;
     }
-    m_log.SetFileName(valid ? dir + QLatin1String(InstallLog::FileTitle) : QString());
+    // The install log waits for BeginLogs, which records it for the uninstaller first.
+    m_log.SetFileName(QString());
 }
 
 bool TSetupRule::InstallDirValid() const
@@ -154,6 +166,19 @@ QString TSetupRule::InstallDirProblem() const
         .arg(RulesFile().FileName(), m_defaultDirValue, why);
 }
 
+QString TSetupRule::InstallDirProblemMessage() const
+{
+    if (InstallDirWritable()) return QString();
+    return text("str_install_dir_unusable")
+        .arg(RulesFile().FileName(),
+             m_defaultDirValue.isEmpty() ? QStringLiteral("\"\"") : m_defaultDirValue);
+}
+
+QString TSetupRule::text(const char *key) const
+{
+    return SetupTexts::Text(m_language.get(), key);
+}
+
 QString TSetupRule::RulesProblem() const
 {
     QString unreadable;
@@ -164,6 +189,22 @@ QString TSetupRule::RulesProblem() const
                               "[Files] section is missing or empty). Nothing was installed.")
             .arg(RulesFile().FileName());
     return QString();
+}
+
+QString TSetupRule::RulesProblemMessage(const IniFile &language) const
+{
+    QString key, text;
+    if (!RulesFile().CheckReadable()) {
+        key = QStringLiteral("str_rules_unreadable");
+        text = QStringLiteral("无法读取规则文件 %1。未安装任何文件。");
+    } else if (m_files.isEmpty()) {
+        key = QStringLiteral("str_rules_damaged");
+        text = QStringLiteral("规则文件 %1 已损坏：其中没有列出要安装的文件。未安装任何文件。");
+    } else {
+        return QString();
+    }
+    return language.ReadString(QStringLiteral("frmMain"), key, text)
+        .replace(QStringLiteral("%1"), RulesFile().FileName());
 }
 
 qint64 TSetupRule::GetTotalFileSize() const
@@ -248,46 +289,178 @@ void TSetupRule::lineProblem(const QString &section, int lineNumber, const QStri
                              const QString &why)
 {
     m_log.Problem(
-        QStringLiteral("%1 line skipped (%2): %3").arg(LineRef(section, lineNumber), why, line));
+        QStringLiteral("%1 line skipped (%2): %3").arg(LineRef(section, lineNumber), why, line),
+        text("str_problem_line").arg(QString::number(lineNumber), section, line));
 }
 
 bool TSetupRule::beginAction(const char *name)
 {
     if (!InstallDirValid()) {
         m_log.Problem(
-            QStringLiteral("%1 not carried out: %2").arg(QLatin1String(name), InstallDirProblem()));
+            QStringLiteral("%1 not carried out: %2").arg(QLatin1String(name), InstallDirProblem()),
+            text("str_problem_no_install_dir"));
         return false;
     }
-    m_log.Info(QLatin1String(name));
-    // The install log lives in the install folder, so the uninstaller removes it too. It is
-    // recorded once the copy is over, after the copy has put the shipped template in place.
-    if (!m_logFileRecorded && m_log.Flush()) {
-        m_logFileRecorded = true;
-        WriteUninstallLog(QStringLiteral("Files"), m_log.FileName());
+    // The copy has begun the logs; actions run without a copy begin them here.
+    bool begun = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        begun = m_logsBegun;
     }
+    if (!begun) BeginLogs();
+    m_log.Info(QLatin1String(name));
     return true;
+}
+
+std::optional<QByteArray> TSetupRule::readUninstallTemplate()
+{
+    // The shipped template is optional.
+    std::optional<QByteArray> shipped;
+    const QString templatePath = m_sourceDir + QLatin1String(UninstallLogTitle);
+    if (QFileInfo(templatePath).isFile()) {
+        QFile file(templatePath);
+        if (file.open(QIODevice::ReadOnly))
+            shipped = file.readAll();
+        else
+            m_log.Problem(QStringLiteral("the uninstall log template %1 cannot be read: %2")
+                              .arg(templatePath, file.errorString()),
+                          text("str_problem_template").arg(templatePath));
+    }
+    return shipped;
+}
+
+QStringList TSetupRule::FirstUninstallEntries(const QStringList &madeLevels) const
+{
+    const QString installDir = InstallDir();
+    const QString logFile = installDir + QLatin1String(InstallLog::FileTitle);
+    return QStringList{installDir, logFile, InstallLog::TempFileName(logFile)} + madeLevels;
+}
+
+bool TSetupRule::MakeInstallDir(QString *problem, CorvaleGlobal::IoFailure *failure)
+{
+    using F = CorvaleGlobal::IoFailure;
+    const QString installDir = InstallDir();
+    const QString folder = CorvaleGlobal::CleanAbsolutePath(installDir);
+    if (QFileInfo(folder).isDir()) return true;
+    // The levels from the outermost missing one down to the install folder.
+    QStringList missing;
+    QString path;
+    for (const QString &level : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + level;
+        QFileInfo info(path);
+        if (!missing.isEmpty() || (!info.exists() && !info.isSymLink())) {
+            missing.append(path);
+        } else if (!info.isDir()) {
+            *failure = {F::NotAFolder, 0, path};
+            *problem = QStringLiteral("%1 is a file, not a folder").arg(path);
+            return false;
+        }
+    }
+    const QString outer = missing.first();
+    const QString staging = CorvaleGlobal::ExtractNameParts(outer) + QLatin1Char('.') +
+                            QFileInfo(outer).fileName() + QLatin1String(NewFolderSuffix);
+    auto fail = [&](F::Kind kind, int error, const QString &at, const QString &what) {
+        *failure = {kind, error, at};
+        *problem = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(strerror(error)));
+        return false;
+    };
+    // What a killed run left under that name goes: a link or file is removed, never followed,
+    // and only a folder of this user's is emptied.
+    const QByteArray stagingName = QFile::encodeName(staging);
+    struct stat st;
+    if (::lstat(stagingName.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+            QDir(staging).removeRecursively();
+        else if (!S_ISDIR(st.st_mode))
+            ::unlink(stagingName.constData());
+    }
+    // The staged path of each level, the outermost first.
+    QStringList madeLevels;
+    for (const QString &level : missing) {
+        const QString staged = staging + level.mid(outer.size());
+        if (::mkdir(QFile::encodeName(staged).constData(), 0777) != 0)
+            return fail(F::MakeFolder, errno, level,
+                        QStringLiteral("the folder %1 cannot be created").arg(level));
+        CorvaleGlobal::NoteStep();
+        if (level != folder) madeLevels.prepend(level);
+    }
+    const QString stagedDir = staging + folder.mid(outer.size()) + QLatin1Char('/');
+    const std::optional<QByteArray> shipped = readUninstallTemplate();
+    UninstallLog first(stagedDir + QLatin1String(UninstallLogTitle),
+                       installDir + QLatin1String(UninstallLogTitle));
+    QString why;
+    CorvaleGlobal::IoFailure writeFailure;
+    if (!first.Begin(shipped ? &*shipped : nullptr, FirstUninstallEntries(madeLevels), &why,
+                     &writeFailure)) {
+        QDir(staging).removeRecursively();
+        *failure = writeFailure;
+        if (failure->kind != F::None) failure->path = installDir + QLatin1String(UninstallLogTitle);
+        *problem = QStringLiteral("the uninstall log cannot be written: %1").arg(why);
+        return false;
+    }
+    if (::rename(stagingName.constData(), QFile::encodeName(outer).constData()) != 0) {
+        const int error = errno;
+        QDir(staging).removeRecursively();
+        return fail(F::MakeFolder, error, outer,
+                    QStringLiteral("the folder %1 cannot be created").arg(outer));
+    }
+    CorvaleGlobal::NoteStep();
+    return true;
+}
+
+bool TSetupRule::BeginLogs()
+{
+    const QString installDir = InstallDir();
+    if (installDir.isEmpty()) return false;
+    const QString logFile = installDir + QLatin1String(InstallLog::FileTitle);
+    const std::optional<QByteArray> shipped = readUninstallTemplate();
+    const QStringList firstEntries = FirstUninstallEntries();
+    QString problem;
+    bool written = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_uninstallLog)
+            m_uninstallLog =
+                std::make_unique<UninstallLog>(installDir + QLatin1String(UninstallLogTitle));
+        written = m_uninstallLog->Begin(shipped ? &*shipped : nullptr, firstEntries, &problem);
+        m_logsBegun = written;
+    }
+    // The install log is written all the same: what happened matters more than its listing.
+    m_log.SetFileName(logFile);
+    if (!written)
+        m_log.Problem(
+            QStringLiteral("the uninstall log %1 cannot be written: %2")
+                .arg(installDir + QLatin1String(UninstallLogTitle), problem),
+            text("str_problem_uninstall_log").arg(installDir + QLatin1String(UninstallLogTitle)));
+    return written;
 }
 
 bool TSetupRule::WriteUninstallLog(const QString &category, const QString &item)
 {
     bool written = false;
-    QString file;
+    QString file, problem;
     {
         QMutexLocker lock(&m_mutex);
         if (!m_uninstallLog && !m_installDir.isEmpty())
             m_uninstallLog =
-                std::make_unique<TKoIniFile>(m_installDir + QLatin1String(UninstallLogTitle));
+                std::make_unique<UninstallLog>(m_installDir + QLatin1String(UninstallLogTitle));
         if (m_uninstallLog) {
             file = m_uninstallLog->FileName();
-            // The installer's own file: a link planted in its place would be written through.
-            written = CorvaleGlobal::ClearForOwnFile(file) &&
-                      m_uninstallLog->WriteString(category, item, QString());
+            written = m_uninstallLog->Add(category, item, &problem);
         }
     }
     if (!written)
-        m_log.Problem(QStringLiteral("the uninstall log %1 refused the entry \"%2\" of [%3]")
-                          .arg(file, item, category));
+        m_log.Problem(QStringLiteral("the uninstall log %1 refused the entry \"%2\" of [%3]%4")
+                          .arg(file, item, category,
+                               problem.isEmpty() ? QString() : QStringLiteral(": ") + problem),
+                      text("str_problem_uninstall_log").arg(file));
     return written;
+}
+
+void TSetupRule::RemoveUninstallLogEntry(const QString &category, const QString &item)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_uninstallLog) m_uninstallLog->Remove(category, item);
 }
 
 QString TSetupRule::UninstallLogFileName() const
@@ -315,13 +488,18 @@ void TSetupRule::CreateRegistryKeyPath(RegistryAccess &registry, const TRegistry
                                        QStringList &createdKeys)
 {
     if (registry.KeyExists(item.SubKey)) return;
+    // Recorded before the first level is made: a kill in between leaves no key unlisted.
+    const QString line = FormatRegistryLogLine(item);
+    if (!createdKeys.contains(line)) {
+        createdKeys.append(line);
+        WriteUninstallLog(QStringLiteral("Registry"), line);
+    }
     QString path;
     for (const QString &level : item.SubKey.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
         path = path.isEmpty() ? level : path + QLatin1Char('\\') + level;
         if (registry.KeyExists(path)) continue;
         registry.CreateKey(path);
-        const QString line = FormatRegistryLogLine(item);
-        if (!createdKeys.contains(line)) createdKeys.append(line);
+        CorvaleGlobal::NoteStep();
     }
 }
 
@@ -334,10 +512,6 @@ void TSetupRule::WriteRegistryEntries()
     RegistryAccess registry;
     QStringList createdKeys;
     const TRegistryItem *current = nullptr;
-    auto logCreatedKeys = [&] {
-        for (const QString &line : std::as_const(createdKeys))
-            WriteUninstallLog(section, line);
-    };
     try {
         for (const TRegistryItem &item : std::as_const(items)) {
             current = &item;
@@ -348,6 +522,19 @@ void TSetupRule::WriteRegistryEntries()
                                 : QStringLiteral("unknown root \"%1\"").arg(item.RootName));
                 continue;
             }
+            qint32 number = 0;
+            if (item.ValueType == win::REG_DWORD && !item.ValueData.isEmpty() &&
+                !CorvaleGlobal::TextToInteger(item.ValueData, &number))
+                throw SetupError(
+                    QStringLiteral("'%1' is not a valid integer value").arg(item.ValueData),
+                    text("str_registry_number")
+                        .arg(item.RootName + QLatin1Char('\\') + item.SubKey + QLatin1Char('\\') +
+                                 item.ValueName,
+                             item.ValueData));
+            const bool hasValue = item.ValueType == win::REG_SZ || item.ValueType == win::REG_DWORD;
+            // Every entry is recorded before what it names is made: the value first, then the
+            // key that holds it, as an uninstaller removes them.
+            if (hasValue) LogRegistryValue(item);
             registry.SetRootKey(item.RootKey);
             CreateRegistryKeyPath(registry, item, createdKeys);
             if (!registry.OpenKey(item.SubKey, false)) {
@@ -355,16 +542,7 @@ void TSetupRule::WriteRegistryEntries()
                             QStringLiteral("the key cannot be opened for writing"));
                 continue;
             }
-            if (item.ValueType == win::REG_SZ) {
-                registry.WriteString(item.ValueName, item.ValueData);
-            } else if (item.ValueType == win::REG_DWORD) {
-                qint32 number = 0;
-                if (!item.ValueData.isEmpty() &&
-                    !CorvaleGlobal::TextToInteger(item.ValueData, &number))
-                    throw SetupError(
-                        QStringLiteral("'%1' is not a valid integer value").arg(item.ValueData));
-                registry.WriteInteger(item.ValueName, number);
-            } else {
+            if (!hasValue) {
                 registry.CloseKey();
                 lineProblem(section, item.LineNumber, item.Line,
                             QStringLiteral("unknown value type \"%1\"; the key was created, no "
@@ -372,21 +550,28 @@ void TSetupRule::WriteRegistryEntries()
                                 .arg(item.ValueTypeName));
                 continue;
             }
-            LogRegistryValue(item);
+            if (item.ValueType == win::REG_SZ)
+                registry.WriteString(item.ValueName, item.ValueData);
+            else
+                registry.WriteInteger(item.ValueName, number);
+            CorvaleGlobal::NoteStep();
             m_log.Info(FormatRegistryLogLine(item) + QStringLiteral("; ValueName:") +
                        item.ValueName);
             registry.CloseKey();
         }
     } catch (const SetupError &e) {
-        // The keys made so far are recorded all the same, so that an uninstall removes them.
-        logCreatedKeys();
-        if (current)
-            m_log.Problem(
-                QStringLiteral("%1 %2: %3")
-                    .arg(LineRef(section, current->LineNumber), e.message(), current->Line));
-        throw;
+        if (!current) throw;
+        m_log.Problem(QStringLiteral("%1 %2: %3")
+                          .arg(LineRef(section, current->LineNumber), e.message(), current->Line),
+                      text("str_problem_line")
+                          .arg(QString::number(current->LineNumber), section, current->Line));
+        // The store's own words go to the log; the user reads which key failed.
+        QString shown = e.shown();
+        if (shown == e.message())
+            shown = text("str_registry_failed")
+                        .arg(current->RootName + QLatin1Char('\\') + current->SubKey);
+        throw SetupError(e.message(), shown);
     }
-    logCreatedKeys();
 }
 
 void TSetupRule::RegisterServers()
@@ -436,10 +621,15 @@ void TSetupRule::registerServer(const QString &tool, const QString &line, int li
         return;
     }
     const QString destination = folder + CorvaleGlobal::ToSlashes(file);
+    // Recorded before the copy, so that no server is there unlisted.
+    WriteUninstallLog(section, destination);
     if (!QFileInfo::exists(destination)) {
         QDir().mkpath(CorvaleGlobal::ExtractNameParts(destination));
         QString copyProblem;
-        if (CorvaleGlobal::CopyFileReplacing(installed, destination, true, &copyProblem))
+        // Through a temporary file of a fixed name, listed first: a kill leaves nothing unlisted.
+        const QString temp = TCorvaleCopyFileThread::CopyTempFileName(destination);
+        WriteUninstallLog(QStringLiteral("Files"), temp);
+        if (CorvaleGlobal::CopyFileReplacing(installed, destination, true, &copyProblem, temp))
             m_log.Info(QStringLiteral("copied %1 to %2").arg(installed, destination));
         if (!QFileInfo::exists(destination)) {
             lineProblem(section, lineNumber, line,
@@ -447,19 +637,20 @@ void TSetupRule::registerServer(const QString &tool, const QString &line, int li
             return;
         }
     }
-    WriteUninstallLog(section, destination);
     const QString command = QStringLiteral("regsvr32 /s %1").arg(destination);
     if (tool.isEmpty()) {
         m_log.Problem(QStringLiteral("%1 not registered: regsvr32 is neither beside Setup (%2) "
                                      "nor on PATH")
-                          .arg(destination, m_sourceDir));
+                          .arg(destination, m_sourceDir),
+                      text("str_problem_server").arg(destination));
         return;
     }
     int code = -1;
     QString note;
     if (!CorvaleGlobal::RunAndWait(tool, {QStringLiteral("/s"), destination}, m_serverTimeoutMs,
                                    &code, &note)) {
-        m_log.Problem(QStringLiteral("%1: %2").arg(command, note));
+        m_log.Problem(QStringLiteral("%1: %2").arg(command, note),
+                      text("str_problem_server").arg(destination));
         return;
     }
     if (code == 0)
@@ -468,7 +659,8 @@ void TSetupRule::registerServer(const QString &tool, const QString &line, int li
         m_log.Problem(QStringLiteral("%1: exit code %2, %3%4")
                           .arg(command)
                           .arg(code)
-                          .arg(serverExitMeaning(code), note));
+                          .arg(serverExitMeaning(code), note),
+                      text("str_problem_server").arg(destination));
 }
 
 void TSetupRule::CreateProgramFolder(const QString &subFolder, int kind,
@@ -482,11 +674,14 @@ void TSetupRule::CreateProgramFolder(const QString &subFolder, int kind,
         path = path.isEmpty() ? level : path + QLatin1Char('/') + level;
         if (KoShortcut::ShellSubFolderExists(path, kind, true)) continue;
         const QString created = KoShortcut::CreateShellSubFolder(path, kind, true);
+        CorvaleGlobal::NoteStep();
         if (!created.isEmpty() && QFileInfo(created).isDir())
             createdFolders.append(created);
         else
-            m_log.Problem(QStringLiteral("the shortcut folder %1 cannot be created")
-                              .arg(created.isEmpty() ? path : created));
+            m_log.Problem(
+                QStringLiteral("the shortcut folder %1 cannot be created")
+                    .arg(created.isEmpty() ? path : created),
+                text("str_problem_shortcut_folder").arg(created.isEmpty() ? path : created));
     }
 }
 
@@ -544,18 +739,31 @@ void TSetupRule::CreateShortcuts()
                      .arg(item.FileName));
             continue;
         }
+        // The shortcut and the folders it needs are recorded before they are made: the link
+        // first, then its folders from the inner to the outer, as an uninstaller removes them.
+        const QString shell = KoShortcut::GetShellFolder(kind, true);
+        if (!shell.isEmpty()) {
+            LogShortcut(KoShortcut::ShortcutPath(sub, item.Name, kind, true));
+            QStringList missing;
+            QString path;
+            for (const QString &level : sub.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+                path = path.isEmpty() ? level : path + QLatin1Char('/') + level;
+                if (!KoShortcut::ShellSubFolderExists(path, kind, true))
+                    missing.prepend(shell + path);
+            }
+            for (const QString &folder : std::as_const(missing))
+                LogShortcut(folder);
+        }
         if (!sub.isEmpty()) CreateProgramFolder(sub, kind, createdFolders);
         QString problem;
         const QString link =
             KoShortcut::CreateShortcut(sub, item.Name, item.FileName, item.WorkingDir, kind, true,
                                        &problem, item.Icon, item.Categories);
+        CorvaleGlobal::NoteStep();
         if (!problem.isEmpty()) skip(problem);
         if (link.isEmpty()) continue;
-        LogShortcut(link);
         if (problem.isEmpty()) m_log.Info(QStringLiteral("shortcut %1").arg(link));
     }
-    for (qsizetype i = createdFolders.size() - 1; i >= 0; --i)
-        LogShortcut(createdFolders[i]);
 }
 
 void TSetupRule::RunPostSetupSteps()
@@ -578,7 +786,7 @@ void TSetupRule::RunPostSetupSteps()
     }
 }
 
-bool TSetupRule::RunInstallActions(QString *error)
+bool TSetupRule::RunInstallActions(QString *error, QString *shown)
 {
     try {
         WriteRegistryEntries();
@@ -587,6 +795,7 @@ bool TSetupRule::RunInstallActions(QString *error)
         RunPostSetupSteps();
     } catch (const SetupError &e) {
         if (error) *error = e.message();
+        if (shown) *shown = e.shown();
         return false;
     }
     return true;

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "SetupSrc/Include/CorvaleGlobal.h"
+#include "SetupSrc/Include/IniFile.h"
 #include "SetupSrc/Include/TKoSetupBase.h"
 #include "SetupSrc/InstallLog.h"
+#include "SetupSrc/UninstallLog.h"
 
 #include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class RegistryAccess;
 
@@ -53,6 +57,8 @@ public:
     // The wizard's language file beside the rules file (read with an IniFile; it may be
     // missing, and every text then keeps its default).
     QString LanguageFileName() const { return m_sourceDir + QLatin1String(LanguageFileTitle); }
+    // That file, whose texts the problems shown to the user are in.
+    const IniFile &Language() const { return *m_language; }
 
     // The install folder, ending in "/"; "" when DefaultDirName names none.
     QString InstallDir() const;
@@ -66,6 +72,8 @@ public:
     // Why the install folder cannot be used (none, or one this user cannot write), naming the
     // rules file and its value; "" when it can.
     QString InstallDirProblem() const;
+    // The same for the user, in the language file's words; "" when the folder can be used.
+    QString InstallDirProblemMessage() const;
     // The destination page is shown when the rules ask for it and also, whatever they say, when
     // the install folder from the rules cannot be used.
     bool NeedsDestPage() const { return m_sdAskDestPath || !InstallDirWritable(); }
@@ -73,6 +81,9 @@ public:
     // Why nothing can be installed from the rules file: it cannot be read, or it names no file
     // to install (it is empty, cut short or no rules file at all); "" when it can.
     QString RulesProblem() const;
+    // The same for the user, in the texts of the language file ("str_rules_unreadable",
+    // "str_rules_damaged" of section frmMain, "%1" the rules file); "" when nothing is wrong.
+    QString RulesProblemMessage(const IniFile &language) const;
 
     // The [Files] lines as written, and their line numbers in the rules file.
     const QStringList &FileLines() const { return m_files; }
@@ -100,12 +111,32 @@ public:
     void RegisterServers();
     void CreateShortcuts();
     void RunPostSetupSteps();
-    // The four in order; false with the error's text when one raised.
-    bool RunInstallActions(QString *error = nullptr);
+    // The four in order; false with the error's text when one raised (*shown: for the user).
+    bool RunInstallActions(QString *error = nullptr, QString *shown = nullptr);
 
+    // Makes the install folder with its log in it: the missing levels are made under a
+    // temporary name beside the outermost of them (".<name>.Setup-new", a fixed name that the
+    // next run replaces), the uninstall log listing the install folder and the levels made is
+    // written there, and the outermost level is renamed into place. So the install folder is
+    // never there without a log that lists it, whenever a kill comes. True when the folder is
+    // there (also when it was already); else *problem (for the install log) and *failure.
+    bool MakeInstallDir(QString *problem, CorvaleGlobal::IoFailure *failure);
+    static constexpr const char *NewFolderSuffix = ".Setup-new";
+
+    // Starts the logs in the install folder, which exists by then: the uninstall log from the
+    // shipped template (one of an earlier install keeps its entries), listing the install
+    // folder and the install log, which is written from then on. Items are recorded in the
+    // uninstall log before they are made, so the install log is recorded before it is written.
+    // False (and a problem logged) when the uninstall log refuses it.
+    bool BeginLogs();
+    // The uninstall log's first entries: the install folder, the install log and its temporary
+    // file, then `madeLevels`.
+    QStringList FirstUninstallEntries(const QStringList &madeLevels = {}) const;
     // Writes key `item` with an empty value in section `category` of install folder +
     // "Uninst.isu". False (and a problem logged) when the file refuses it.
     bool WriteUninstallLog(const QString &category, const QString &item);
+    // Takes back an entry recorded before an item that was then never made.
+    void RemoveUninstallLogEntry(const QString &category, const QString &item);
     QString UninstallLogFileName() const;
 
     InstallLog &Log() { return m_log; }
@@ -129,6 +160,9 @@ private:
     bool beginAction(const char *name);
     void lineProblem(const QString &section, int lineNumber, const QString &line,
                      const QString &why);
+    QString text(const char *key) const;
+    // The shipped uninstall-log template; none when there is none or it cannot be read.
+    std::optional<QByteArray> readUninstallTemplate();
     void registerServer(const QString &tool, const QString &line, int lineNumber);
 
     bool m_sdLicense = true;
@@ -148,7 +182,8 @@ private:
 
     mutable QMutex m_mutex; // the install folder and the uninstall log
     QString m_installDir;
-    std::unique_ptr<TKoIniFile> m_uninstallLog;
-    bool m_logFileRecorded = false;
+    std::unique_ptr<UninstallLog> m_uninstallLog;
+    bool m_logsBegun = false;
     InstallLog m_log;
+    std::unique_ptr<IniFile> m_language;
 };

@@ -1,5 +1,7 @@
 #include "SetupSrc/TfrmMain.h"
 
+#include "SetupSrc/SetupTexts.h"
+
 #include "SetupSrc/Include/CorvaleGlobal.h"
 #include "SetupSrc/Include/IniFile.h"
 #include "SetupSrc/SetupMessage.h"
@@ -7,7 +9,7 @@
 #include "SetupSrc/TSetupRule.h"
 #include "platform/text/AnsiText.h"
 #include "platform/win/dialogs/MessageBox.h"
-#include "platform/win/formtemplate/FormTemplate.h"
+#include "platform/win/formtemplate/FormLayout.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,6 +28,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QThread>
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -64,7 +67,8 @@ const char *const CaptionedControls[] = {
 
 TfrmMain::TfrmMain(const QString &rulesPath, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_layout(this, QSize(FormWidth, FormHeight))
 {
     setObjectName(QStringLiteral("frmMain"));
     // The rules object reads [ShowDialog], [Setup] and [Files]; the language file may be missing.
@@ -127,6 +131,7 @@ void TfrmMain::buildControls()
             return s;
         });
     };
+    // The wizard's buttons keep their size whatever the language file makes of their captions.
     const int buttonLeft[] = {217, 298, 384, 466};
     const auto buttonAt = [&](int i) {
         return QRect(buttonLeft[i], ButtonTop, ButtonWidth, ButtonHeight);
@@ -147,10 +152,15 @@ void TfrmMain::buildControls()
         T::control(LblSelect1, "LblSelect1",
                    "Please read the following license agreement carefully.",
                    {Margin, Margin, InnerWidth, 30}, "PanelLicense"),
-        T::control(MemoLicense, "MemoLicense", nullptr, {Margin, 40, InnerWidth, 200},
-                   "PanelLicense"),
+        // The box keeps 3 pixels above the page's bottom; the licence fills the room above it
+        // but one pixel.
+        T::control(MemoLicense, "MemoLicense", nullptr, {Margin, 40, InnerWidth, 216},
+                   "PanelLicense")
+            .stretchBottom()
+            .followY("ChkAgreeLicense"),
         T::control(ChkAgreeLicense, "ChkAgreeLicense", "Yes, i accept this agreement.",
-                   {Margin, 240, InnerWidth, 20}, "PanelLicense"),
+                   {Margin, PanelUpHeight - 20 - 3, InnerWidth, 20}, "PanelLicense")
+            .keepBottom(),
         T::control(PageAskDestPath, "PageAskDestPath", nullptr, {}, "TabSheet3"),
         T::control(LblSelect3, "LblSelect3", "Select folder where Setup will install files.",
                    {Margin, Margin, InnerWidth, 30}, "PageAskDestPath"),
@@ -184,12 +194,14 @@ void TfrmMain::buildControls()
         T::control(PanelButtons, "PanelButtons", nullptr,
                    {0, PanelUpHeight, FormWidth, ButtonsHeight}),
         T::control(Bevel1, "Bevel1", nullptr, {0, 0, FormWidth, 2}, "PanelButtons"),
-        T::control(BtnBack, "BtnBack", "<&Back", buttonAt(0), "PanelButtons"),
-        T::control(BtnNext, "BtnNext", "&Next>", buttonAt(1), "PanelButtons"),
-        T::control(BtnCancel, "BtnCancel", "&Cancel", buttonAt(2), "PanelButtons"),
-        T::control(BtnComplete, "BtnComplete", "&Finish", buttonAt(3), "PanelButtons"),
+        T::control(BtnBack, "BtnBack", "<&Back", buttonAt(0), "PanelButtons").keepSize(),
+        T::control(BtnNext, "BtnNext", "&Next>", buttonAt(1), "PanelButtons").keepSize(),
+        T::control(BtnCancel, "BtnCancel", "&Cancel", buttonAt(2), "PanelButtons").keepSize(),
+        T::control(BtnComplete, "BtnComplete", "&Finish", buttonAt(3), "PanelButtons").keepSize(),
     };
-    T::build(this, controls);
+    // The window keeps its size; the layout fits the captions and keeps the rules.
+    m_layout.setHoldsMinimum(false);
+    m_layout.build(controls);
     TabSheet1 = PageControl1->widget(0);
     TabSheet3 = PageControl1->widget(1);
     TabSheet4 = PageControl1->widget(2);
@@ -254,8 +266,9 @@ void TfrmMain::FormCreate()
         move(screen->availableGeometry().center() - QPoint(FormWidth / 2, FormHeight / 2));
     // A rules file that names nothing to install: no page is worth going through. The window
     // says so as soon as it runs, and closes.
-    const QString damaged = m_rules->RulesProblem();
+    const QString damaged = m_rules->RulesProblemMessage(*m_language);
     if (!damaged.isEmpty()) {
+        m_rules->Log().Problem(m_rules->RulesProblem(), damaged);
         QMetaObject::invokeMethod(
             this,
             [this, damaged] {
@@ -310,7 +323,7 @@ void TfrmMain::ApplyLanguage()
     EditDestFolder->setText(m_rules->InstallDir());
     EditDestFolder->setCursorPosition(0);
     if (!m_rules->InstallDirProblem().isEmpty()) {
-        LblDestProblem->setText(m_rules->InstallDirProblem());
+        LblDestProblem->setText(m_rules->InstallDirProblemMessage());
         LblDestProblem->setVisible(true);
     }
     LoadWizardImage();
@@ -319,6 +332,8 @@ void TfrmMain::ApplyLanguage()
         Text(QStringLiteral("str_FinishTitle"), MemoFinishTitle->toPlainText()));
     LblFinishProblems->setText(
         Text(QStringLiteral("str_finish_problems"), LblFinishProblems->text()));
+    // The language file's captions may need more room than the design's.
+    m_layout.fitCaptions();
 }
 
 void TfrmMain::LoadWizardImage()
@@ -342,13 +357,18 @@ void TfrmMain::LoadLicense()
 {
     const QString file = m_rules->LicenseFile();
     QFile f(file);
-    QString problem;
-    if (!QFileInfo(file).isFile())
+    QString problem, shown;
+    if (!QFileInfo(file).isFile()) {
         problem = QStringLiteral("it does not exist");
-    else if (f.size() > MaxLicenseBytes)
+        shown = SetupTexts::Reason(m_language.get(), ENOENT);
+    } else if (f.size() > MaxLicenseBytes) {
         problem = QStringLiteral("it is larger than %1 bytes").arg(MaxLicenseBytes);
-    else if (!f.open(QIODevice::ReadOnly))
+        shown = SetupTexts::Text(m_language.get(), "str_license_too_large").arg(MaxLicenseBytes);
+    } else if (!f.open(QIODevice::ReadOnly)) {
+        const int error = errno;
         problem = f.errorString();
+        shown = SetupTexts::Reason(m_language.get(), error);
+    }
     if (problem.isEmpty()) {
         MemoLicense->setPlainText(AnsiText::decode(f.readAll()));
         return;
@@ -357,17 +377,16 @@ void TfrmMain::LoadLicense()
     if (m_rules->SdLicense()) {
         const QString text = Text(QStringLiteral("str_license_unreadable"),
                                   QStringLiteral("The licence file %1 cannot be read: %2"));
-        MemoLicense->setPlainText(text.arg(file, problem));
+        MemoLicense->setPlainText(text.arg(file, shown));
         m_rules->Log().Problem(
-            QStringLiteral("the licence file %1 cannot be read: %2").arg(file, problem));
+            QStringLiteral("the licence file %1 cannot be read: %2").arg(file, problem),
+            text.arg(file, shown));
     }
 }
 
 void TfrmMain::FormResize()
 {
-    ChkAgreeLicense->move(ChkAgreeLicense->x(),
-                          PanelParent->height() - ChkAgreeLicense->height() - 3);
-    MemoLicense->resize(MemoLicense->width(), ChkAgreeLicense->y() - MemoLicense->y() - 1);
+    m_layout.apply();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *event)
@@ -413,10 +432,13 @@ void TfrmMain::EnterPage()
 
 void TfrmMain::ShowProblems()
 {
-    const QStringList problems = m_rules->Log().Problems();
+    const QStringList problems = m_rules->Log().ShownProblems();
     LblFinishProblems->setVisible(!problems.isEmpty());
     MemoFinishProblems->setVisible(!problems.isEmpty());
     MemoFinishProblems->setPlainText(problems.join(QLatin1Char('\n')));
+    // The title must not say that all went well when it did not.
+    if (!problems.isEmpty())
+        MemoFinishTitle->setPlainText(SetupTexts::Text(m_language.get(), "str_finish_incomplete"));
 }
 
 bool TfrmMain::ValidatePage()
@@ -542,7 +564,7 @@ void TfrmMain::CopyEnded(bool done)
     // The thread posts DONE or ABORT as the last thing it does.
     m_copyThread->wait();
     const bool cancelled = m_copyThread->Cancelled();
-    const QString reason = m_copyThread->AbortReason();
+    const QString reason = m_copyThread->AbortMessage();
     m_copyThread.reset();
     if (done && !m_closeRequested) {
         FinishCopy();
@@ -568,7 +590,7 @@ void TfrmMain::FinishCopy()
     m_actionsSucceeded = false;
     m_actionsError.clear();
     m_actionThread = QThread::create(
-        [this] { m_actionsSucceeded = m_rules->RunInstallActions(&m_actionsError); });
+        [this] { m_actionsSucceeded = m_rules->RunInstallActions(nullptr, &m_actionsError); });
     connect(m_actionThread, &QThread::finished, this, &TfrmMain::InstallActionsEnded);
     m_actionThread->start();
 }
@@ -605,12 +627,14 @@ void TfrmMain::BtnCompleteClick()
     if (!ChkLaunchApp->isHidden() && ChkLaunchApp->isChecked() && !app.isEmpty()) {
         const QString path = m_rules->ExpandMacro(app);
         QString problem;
-        if (!CorvaleGlobal::StartFile(path, &problem))
+        // The system's words go to the log; the user reads that it did not start.
+        if (!CorvaleGlobal::StartFile(path, &problem)) {
+            m_rules->Log().Info(QStringLiteral("%1 was not started: %2").arg(path, problem));
             win::MsgBox(
                 Text(QStringLiteral("str_launch_failed"), QStringLiteral("%1 cannot be started."))
-                        .arg(path) +
-                    QStringLiteral("\n") + problem,
+                    .arg(path),
                 win::vbExclamation, windowTitle());
+        }
     }
     close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SetupSrc/TKoPropertyPage.h"
+#include "platform/win/formtemplate/FormLayout.h"
 
 #include <QString>
 #include <QWidget>
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<TSetupRule> m_rules;
     std::unique_ptr<IniFile> m_language;
     TKoPropertyPage m_pages;
+    FormLayout m_layout;
     bool m_closable = false;
     bool m_closeRequested = false; // the user confirmed quitting while work ran
     std::unique_ptr<TCorvaleCopyFileThread> m_copyThread;

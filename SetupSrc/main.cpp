@@ -3,6 +3,7 @@
 // "Setup.rul" beside it, it shows nothing and ends.
 #include "SetupSrc/Include/CorvaleGlobal.h"
 #include "SetupSrc/Include/IniFile.h"
+#include "SetupSrc/SetupTexts.h"
 #include "SetupSrc/TSetupRule.h"
 #include "SetupSrc/TfrmMain.h"
 #include "platform/win/dialogs/QtTranslations.h"
@@ -46,7 +47,13 @@ int main(int argc, char **argv)
         window.show();
         code = app.exec();
     } catch (const std::exception &e) {
-        win::MsgBox(QString::fromLocal8Bit(e.what()), win::vbCritical, QStringLiteral("Setup"));
+        const IniFile language(QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QLatin1String(TSetupRule::LanguageFileTitle)));
+        win::MsgBox(
+            SetupTexts::Text(&language, "str_setup_error").arg(QString::fromLocal8Bit(e.what())),
+            win::vbCritical,
+            language.ReadString(QStringLiteral("frmMain"), QStringLiteral("frmMain_Caption"),
+                                QStringLiteral("Setup")));
     }
     CorvaleGlobal::SetFolderBrowser(nullptr);
     return code;

@@ -131,7 +131,8 @@ void frmLanguage::OKButton_Click()
     if (m_Done) return;
     QListWidgetItem *chosen = LstLanguage->currentItem();
     if (!chosen || !chosen->isSelected()) {
-        ModCommon::ShowMsg(QStringLiteral("Please Select one language."),
+        ModCommon::ShowMsg(m_Language.text(QStringLiteral("SelectLanguagePrompt"),
+                                           QStringLiteral("请选择一种语言。")),
                            win::vbOKOnly + win::vbCritical, QStringLiteral("Quorva"));
         return;
     }

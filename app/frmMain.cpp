@@ -13,6 +13,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/Twips.h"
 #include "engine/ModCompare.h"
+#include "engine/WorkbookReadWait.h"
 #include "platform/ini/ProfileBatch.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/win/dialogs/FileDialog.h"
@@ -31,6 +32,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,6 +46,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
 #include <QStyle>
@@ -158,6 +161,10 @@ void frmMain::buildControls()
 
     MDIClient = new QMdiArea(m_client);
     MDIClient->setObjectName(QStringLiteral("MDIClient"));
+    // Session windows are never made smaller than their layout needs: the area scrolls to what
+    // it cannot show.
+    MDIClient->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MDIClient->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(MDIClient, &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow *w) { onSubWindowActivated(w); });
 
@@ -340,7 +347,16 @@ void frmMain::MDIForm_Load()
     } else {
         m_CmdPara.Initialize(cmd);
         if (!m_CmdPara.PrjFileName().isEmpty()) {
-            OpenProjectFile(m_CmdPara.PrjFileName());
+            const QString project = ProjectPath(m_CmdPara.PrjFileName());
+            if (QFileInfo(project).isFile()) {
+                OpenProjectFile(project);
+            } else {
+                // A name mistyped in a script would open the template, another project's
+                // settings, and " /A" would compare them and replace that project's reports.
+                ModCommon::ShowMsg(text(sectionKey("FileNotExist"), QStringLiteral("文件不存在!")) +
+                                       QStringLiteral("\r\nFilename=") + project,
+                                   win::vbCritical, kTitle);
+            }
         } else if (!m_CmdPara.LeftFileName().isEmpty() && !m_CmdPara.RightFileName().isEmpty()) {
             OpenSessionWindow(QString());
             if (frmSession *frm = ActiveSessionWindow()) {
@@ -368,7 +384,8 @@ void frmMain::MDIForm_Load()
     Picture1->setVisible(showPane);
     mnuShowProjectWnd->setChecked(showPane);
 
-    m_SplitWnd->Initialize(Splitter, Picture1, nullptr);
+    // The session area is the right pane, so that it follows the bar while it is dragged.
+    m_SplitWnd->Initialize(Splitter, Picture1, MDIClient);
     m_SplitWnd->setSplitWidth(kSplitWidth);
     Form_Resize();
 
@@ -481,16 +498,28 @@ void frmMain::closeEvent(QCloseEvent *event)
     }
     // Everything written to the settings file at closing is one replace of it: another Quorva
     // closing at the same time leaves its whole lists or these, never a mixture.
-    win::ProfileBatch batch(SettingsIni().IniFileName());
+    const QString settingsFile = SettingsIni().IniFileName();
+    win::ProfileBatch batch(settingsFile);
     SaveOpenSessionList(open);
     if (refused) {
         batch.commit();
         event->ignore();
         return;
     }
+    // The texts of the language in use: the unload releases the options that name it.
+    ClsLanguage language;
     MDIForm_Unload();
-    if (!batch.commit())
+    if (!batch.commit()) {
         qCWarning(lcStartup) << "The settings could not be saved:" << batch.errorString();
+        // A settings file made read-only is kept so on purpose; anything else (a full disk)
+        // would lose the window's place, the recent files and the options unseen.
+        if (!ModFile::IsFileReadOnly(settingsFile))
+            ModCommon::ShowMsg(language
+                                   .ReadString(kSection, QStringLiteral("SettingsNotSaved"),
+                                               QStringLiteral("设置文件 %1 无法保存：%2"))
+                                   .arg(settingsFile, batch.errorString()),
+                               win::vbExclamation, kTitle);
+    }
     event->accept();
 }
 
@@ -584,6 +613,26 @@ void frmMain::ShowStatusText(const QString &text)
     LblStatus->setToolTip(text);
 }
 
+void frmMain::ShowForProgress()
+{
+    if (isVisible() || m_Unloaded) return;
+    restoreGeometry();
+    show();
+}
+
+QString frmMain::StatusText() const
+{
+    return LblStatus->text();
+}
+
+QString frmMain::cancelQuestion()
+{
+    // A workbook read that no comparison started is no comparison.
+    if (WorkbookReadWait::ReadingOutsideRun())
+        return text(sectionKey("ReadCancelTitle"), QStringLiteral("正在读取工作簿，是否取消？"));
+    return text(sectionKey("CancelTitle"), QStringLiteral("正在比较，是否取消？"));
+}
+
 bool frmMain::IsRunning(const frmSession *frm) const
 {
     return m_Busy && (!m_RunningSession || m_RunningSession == frm);
@@ -591,8 +640,8 @@ bool frmMain::IsRunning(const frmSession *frm) const
 
 bool frmMain::QueryCloseWhileBusy(QWidget *closing)
 {
-    if (ModCommon::ShowMsg(text(sectionKey("CancelTitle"), QStringLiteral("正在比较，是否取消？")),
-                           win::vbYesNo + win::vbExclamation, kTitle) == win::vbNo)
+    if (ModCommon::ShowMsg(cancelQuestion(), win::vbYesNo + win::vbExclamation, kTitle) ==
+        win::vbNo)
         return false;
     ModCompare::SetCancelCompare(true);
     CmdCancel->hide();
@@ -1103,6 +1152,9 @@ void frmMain::mnuAbout_Click()
 
 void frmMain::Arrange(int arrangement)
 {
+    // Arranged from the area's top left corner as it shows now.
+    MDIClient->horizontalScrollBar()->setValue(0);
+    MDIClient->verticalScrollBar()->setValue(0);
     if (arrangement == 0) {
         MDIClient->cascadeSubWindows();
         return;
@@ -1111,18 +1163,40 @@ void frmMain::Arrange(int arrangement)
     for (QMdiSubWindow *sub : MDIClient->subWindowList(QMdiArea::CreationOrder))
         if (!sub->isHidden() && !sub->isMinimized()) windows.append(sub);
     if (windows.isEmpty()) return;
-    const QRect area = MDIClient->viewport()->rect();
+    for (QMdiSubWindow *sub : std::as_const(windows))
+        if (sub->isMaximized()) sub->showNormal();
+    // Each window gets its share of the area along the tiling direction, and the whole area
+    // across it; never less than its smallest size (the area scrolls to what it cannot show).
+    const bool stacked = arrangement == 1;
+    const QSize area = MDIClient->maximumViewportSize();
+    const auto along = [stacked](const QSize &size) {
+        return stacked ? size.height() : size.width();
+    };
+    const auto across = [stacked](const QSize &size) {
+        return stacked ? size.width() : size.height();
+    };
     const int n = int(windows.size());
+    QList<int> lengths;
+    int total = 0;
+    for (int i = 0; i < n; ++i) {
+        const int share = along(area) * (i + 1) / n - along(area) * i / n;
+        const QSize least =
+            windows.at(i)->minimumSize().expandedTo(windows.at(i)->minimumSizeHint());
+        lengths.append(std::max(share, along(least)));
+        total += lengths.last();
+    }
+    int room = across(area);
+    // The scroll bar along the tiling direction takes its room from across it.
+    if (total > along(area))
+        room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MDIClient);
+    int at = 0;
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow *sub = windows.at(i);
-        if (sub->isMaximized()) sub->showNormal();
-        if (arrangement == 1) {
-            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
-            sub->setGeometry(0, top, area.width(), bottom - top);
-        } else {
-            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
-            sub->setGeometry(left, 0, right - left, area.height());
-        }
+        if (stacked)
+            sub->setGeometry(0, at, room, lengths.at(i));
+        else
+            sub->setGeometry(at, 0, lengths.at(i), room);
+        at += lengths.at(i);
     }
 }
 
@@ -1152,8 +1226,8 @@ void frmMain::mnuUseHelp_Click()
 
 void frmMain::CmdCancel_Click()
 {
-    if (ModCommon::ShowMsg(text(sectionKey("CancelTitle"), QStringLiteral("正在比较，是否取消？")),
-                           win::vbYesNo + win::vbExclamation, kTitle) == win::vbNo)
+    if (ModCommon::ShowMsg(cancelQuestion(), win::vbYesNo + win::vbExclamation, kTitle) ==
+        win::vbNo)
         return;
     ModCompare::SetCancelCompare(true);
     CmdCancel->hide();

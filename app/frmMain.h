@@ -50,6 +50,10 @@ public:
     CompareProgressBar *ProgressBar1() override { return &m_ProgressBarAdapter; }
     // In the status bar, selectable so that a path can be copied; it stays until the next.
     void ShowStatusText(const QString &text) override;
+    QString StatusText() const override;
+    // Shown at its stored place when it is still loading (a session it starts with reads a
+    // large workbook), rather than staying out of sight until the read has ended.
+    void ShowForProgress() override;
     // Puts the path at the front of the recent-file list.
     void AddToRecentFile(const QString &path) override;
     // A session window closed: its project-list entry goes, the recent list is saved and shown.
@@ -214,6 +218,8 @@ private:
     QTreeWidgetItem *projectItem(const QString &key) const;
     QTreeWidgetItem *projectItemOf(const frmSession *frm) const;
     QString text(const QString &key, const QString &defaultText);
+    // What Cancel asks: about a workbook read, or about a comparison.
+    QString cancelQuestion();
 
     // The main window's language texts, section "frmMain".
     ClsLanguage m_Language;

@@ -29,11 +29,8 @@ namespace {
 const QString kSection = QStringLiteral("frmOption");
 const QString kTitle = QStringLiteral("Quorva");
 
-// Design sizes in twips: the window's inner area and the buttons.
-const int kDesignWidth = 7200;
-const int kDesignHeight = 4800;
-const int kButtonWidth = 1200;
-const int kButtonHeight = 375;
+// The tree's smallest size, in twips: a few pages' names.
+const int kTreeLeast = 1500;
 
 bool handlerKeyExists()
 {
@@ -57,17 +54,31 @@ frmOption::frmOption(QWidget *owner) : QDialog(owner), m_Controls(this)
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("选项"));
 
+    // At the design size the rules give the tree 30 % of the outer width and the page the rest
+    // but 420 twips; the buttons stand under the page, right-aligned with it, level with the
+    // tree's bottom.
     using T = FormTemplate;
-    FormTemplate::build(
-        this,
-        {T::control(TreeView1, "TreeView1"), T::control(frameOwner, "frameOwner"),
+    m_Layout.build(
+        {T::control(TreeView1, "TreeView1", nullptr, {120, 180, 2196, 4460})
+             .stretchRight(0.3)
+             .stretchBottom()
+             .smallest(kTreeLeast, kTreeLeast),
+         T::control(frameOwner, "frameOwner", nullptr, {2436, 180, 4704, 3660})
+             .followX("TreeView1")
+             .stretchRight(0.7)
+             .stretchBottom(),
          T::control(frameGeneral, "frameGeneral"),
          // The entry goes into the desktop's file manager, which Chinese desktops call
          // "文件管理器"; the language keys keep their names ("Explorer", "chkContextMenu").
          T::control(chkContextMenu, "chkContextMenu", "在文件管理器中显示上下文菜单", {},
                     "frameGeneral"),
-         T::control(cmdOK, "cmdOK", "确定"), T::control(CmdCancel, "CmdCancel", "取消")},
-        {}, [this](QWidget *w, int) { m_Controls.add(w); });
+         T::control(cmdOK, "cmdOK", "确定", {4620, 4265, 1200, 375})
+             .keepBottom()
+             .followX("CmdCancel"),
+         T::control(CmdCancel, "CmdCancel", "取消", {5940, 4265, 1200, 375})
+             .keepRight()
+             .keepBottom()},
+        [this](QWidget *w, int) { m_Controls.add(w); });
     ClsOptionTab::SetUpPageTree(TreeView1,
                                 [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
     frameGeneral->setFrameShape(QFrame::StyledPanel);
@@ -79,10 +90,8 @@ frmOption::frmOption(QWidget *owner) : QDialog(owner), m_Controls(this)
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
 
-    resize(Twips::toPixels(kDesignWidth), Twips::toPixels(kDesignHeight));
     Form_Load();
-    // NOLINTNEXTLINE(bugprone-integer-division): a whole number of twips is meant
-    setMinimumSize(Twips::toPixels(kDesignWidth * 3 / 4), Twips::toPixels(kDesignHeight * 3 / 4));
+    resize(m_Layout.sizeHint());
 }
 
 void frmOption::ShowModal(QWidget *owner)
@@ -113,6 +122,11 @@ void frmOption::Form_Load()
 
     ClsVbTab tab;
     tab.AddSons({TreeView1, chkContextMenu, cmdOK, CmdCancel});
+    m_Layout.fitCaptions();
+    // The page shows its whole content.
+    m_Layout.setSmallest(frameOwner,
+                         QSizeF(Twips::fromPixels(frameGeneral->minimumSizeHint().width()),
+                                Twips::fromPixels(frameGeneral->minimumSizeHint().height())));
     Form_Resize();
 }
 
@@ -135,27 +149,8 @@ void frmOption::resizeEvent(QResizeEvent *event)
 
 void frmOption::Form_Resize()
 {
-    const int width = TwipsGeometry::formWidth(this);
-    const int height = TwipsGeometry::formHeight(this);
-    TwipsGeometry::move(TreeView1, 120, 180, width * 0.3, height - 850);
-    const int treeLeft = TwipsGeometry::left(TreeView1);
-    const int treeWidth = TwipsGeometry::width(TreeView1);
-    TwipsGeometry::move(frameOwner, treeLeft + treeWidth + 120, TwipsGeometry::top(TreeView1),
-                        std::round(width - treeLeft - treeWidth - 300.0),
-                        TwipsGeometry::height(TreeView1) - 800);
+    m_Layout.apply();
     m_OptionTab.OnFatherResize();
-
-    // The buttons stand under the page, right-aligned with it, level with the tree's bottom,
-    // wherever the window's corner goes.
-    const int right = TwipsGeometry::left(frameOwner) + TwipsGeometry::width(frameOwner);
-    const int bottom = TwipsGeometry::top(TreeView1) + TwipsGeometry::height(TreeView1);
-    const int buttonWidth = std::max({kButtonWidth, Twips::fromPixels(cmdOK->sizeHint().width()),
-                                      Twips::fromPixels(CmdCancel->sizeHint().width())});
-    const int buttonHeight = std::max(kButtonHeight, Twips::fromPixels(cmdOK->sizeHint().height()));
-    TwipsGeometry::move(CmdCancel, right - buttonWidth, bottom - buttonHeight, buttonWidth,
-                        buttonHeight);
-    TwipsGeometry::move(cmdOK, right - 2 * buttonWidth - 120, bottom - buttonHeight, buttonWidth,
-                        buttonHeight);
 }
 
 void frmOption::cmdOK_Click()

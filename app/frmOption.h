@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/win/formtemplate/FormLayout.h"
 #include "ui/ClsOptionTab.h"
 #include "ui/FormControls.h"
 #include "ui/LanguageWindow.h"
+#include "ui/TwipsGeometry.h"
 
 #include <QDialog>
 
@@ -47,5 +49,6 @@ private:
 
     ClsOptionTab m_OptionTab;
     FormControls m_Controls;
+    FormLayout m_Layout{this, QSize(7200, 4800), TwipsGeometry::layoutUnits()};
     LanguageWindow m_Language{this, m_Controls};
 };

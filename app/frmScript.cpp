@@ -22,13 +22,6 @@ namespace {
 
 const QString kSection = QStringLiteral("frmScript");
 
-// Design sizes in twips: the window's inner area, the tree's width and the button.
-const int kDesignWidth = 9600;
-const int kDesignHeight = 6600;
-const int kTreeWidth = 2700;
-const int kButtonWidth = 1200;
-const int kButtonHeight = 375;
-
 } // namespace
 
 frmScript::frmScript(QWidget *owner) : QDialog(owner), m_Controls(this)
@@ -36,12 +29,21 @@ frmScript::frmScript(QWidget *owner) : QDialog(owner), m_Controls(this)
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("脚本系统"));
 
+    // At the design size: the tree keeps its width, the preview takes the rest but 400 twips,
+    // and the button stands 100 twips under both, 300 twips from the outer right edge.
     using T = FormTemplate;
-    FormTemplate::build(this,
-                        {T::control(TreeView1, "TreeView1"),
-                         T::control(RichTextBox1, "RichTextBox1"),
-                         T::control(cmdOK, "cmdOK", "确定")},
-                        {}, [this](QWidget *w, int) { m_Controls.add(w); });
+    m_Layout.build(
+        {T::control(TreeView1, "TreeView1", nullptr, {150, 20, 2700, 5935})
+             .stretchBottom()
+             .followY("cmdOK"),
+         T::control(RichTextBox1, "RichTextBox1", nullptr, {2950, 20, 6470, 5935})
+             .followX("TreeView1")
+             .stretchRight()
+             .stretchBottom()
+             .followY("cmdOK")
+             .smallest(2500, 2300),
+         T::control(cmdOK, "cmdOK", "确定", {8220, 6055, 1200, 375}).keepRight().keepBottom()},
+        [this](QWidget *w, int) { m_Controls.add(w); });
     // Walking the tree with the keyboard shows each file as well.
     ClsOptionTab::SetUpPageTree(TreeView1,
                                 [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
@@ -52,10 +54,7 @@ frmScript::frmScript(QWidget *owner) : QDialog(owner), m_Controls(this)
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
-    TwipsGeometry::move(TreeView1, 150, 20, kTreeWidth, 3000);
-    TwipsGeometry::move(cmdOK, 0, 0, kButtonWidth, kButtonHeight);
-    resize(Twips::toPixels(kDesignWidth), Twips::toPixels(kDesignHeight));
-    setMinimumSize(Twips::toPixels(kTreeWidth + 3000), Twips::toPixels(3000));
+    resize(m_Layout.sizeHint());
     Form_Load();
 }
 
@@ -77,7 +76,7 @@ void frmScript::Form_Load()
         TreeView1->setCurrentItem(first);
         TreeView1_NodeClick(first);
     }
-    Form_Resize();
+    m_Layout.fitCaptions();
 }
 
 void frmScript::LoadScriptList(const QString &folder, const QString &pattern)
@@ -157,22 +156,7 @@ void frmScript::resizeEvent(QResizeEvent *event)
 
 void frmScript::Form_Resize()
 {
-    const int width = TwipsGeometry::formWidth(this);
-    const int height = TwipsGeometry::formHeight(this);
-    const int buttonWidth = std::max(kButtonWidth, Twips::fromPixels(cmdOK->sizeHint().width()));
-    const int buttonHeight = std::max(kButtonHeight, Twips::fromPixels(cmdOK->sizeHint().height()));
-    TwipsGeometry::move(cmdOK, TwipsGeometry::left(cmdOK), TwipsGeometry::top(cmdOK), buttonWidth,
-                        buttonHeight);
-    TwipsGeometry::move(TreeView1, 150, 20, TwipsGeometry::width(TreeView1),
-                        height - TwipsGeometry::height(cmdOK) - 800);
-    const int treeLeft = TwipsGeometry::left(TreeView1);
-    const int treeWidth = TwipsGeometry::width(TreeView1);
-    const int treeTop = TwipsGeometry::top(TreeView1);
-    const int treeHeight = TwipsGeometry::height(TreeView1);
-    TwipsGeometry::move(RichTextBox1, treeLeft + treeWidth + 100, treeTop,
-                        width - treeWidth - treeLeft - 400, treeHeight);
-    TwipsGeometry::move(cmdOK, width - TwipsGeometry::width(cmdOK) - 300,
-                        treeTop + treeHeight + 100);
+    m_Layout.apply();
 }
 
 void frmScript::cmdOK_Click()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/win/formtemplate/FormLayout.h"
 #include "ui/FormControls.h"
 #include "ui/LanguageWindow.h"
+#include "ui/TwipsGeometry.h"
 
 #include <QDialog>
 
@@ -45,6 +47,7 @@ private:
     QString text(const QString &key, const QString &defaultText);
 
     FormControls m_Controls;
+    FormLayout m_Layout{this, QSize(9600, 6600), TwipsGeometry::layoutUnits()};
     LanguageWindow m_Language{this, m_Controls};
     QString m_Shown;
 };

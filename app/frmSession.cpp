@@ -1,6 +1,7 @@
 #include "app/frmSession.h"
 
 #include "app/ModMain.h"
+#include "app/SessionCompareHost.h"
 #include "app/SessionHost.h"
 #include "app/SessionSheetList.h"
 #include "app/frmSessionOption.h"
@@ -50,6 +51,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -77,25 +79,9 @@ const int kDesignHeight = 8235;
 const int kPageLeft = 30;
 const int kPageTop = 360;
 
-// The design rectangle of a caption (labels, check boxes, option buttons), kept so that a
-// caption is fitted to its text from the design size on every language switch.
-const char *const kDesignRect = "designRect";
-
 QString sectionKey(const char *key)
 {
     return QString::fromLatin1(key);
-}
-
-void design(QWidget *w, double left, double top, double width, double height)
-{
-    TwipsGeometry::move(w, left, top, width, height);
-    w->setProperty(kDesignRect, QRect(int(left), int(top), int(width), int(height)));
-}
-
-// A page control, designed relative to the tab control.
-void designOnPage(QWidget *w, double left, double top, double width, double height)
-{
-    design(w, left - kPageLeft, top - kPageTop, width, height);
 }
 
 QString templatePath()
@@ -170,8 +156,10 @@ void frmSession::buildControls()
         T::control(lblLeftDataCol, "lblLeftDataCol", "比较列:", {120, 1560, 630, 180}, "Frame1"),
         T::control(txtLeftDataCol, "txtLeftDataCol", nullptr, {1320, 1470, 2500, 375}, "Frame1"),
         T::control(Frame2, "Frame2", "右", {4500, 1170, 3975, 1995}, "SSTab1Page0"),
-        // On the frame's top edge, in its caption's row (see onEdge below).
-        T::control(ChkSameToLeft, "ChkSameToLeft", "同左边一样", {}, "SSTab1Page0"),
+        // On Frame2's top edge (570, -30 from its corner), in its caption's row: a sibling of
+        // the frame, above it.
+        T::control(ChkSameToLeft, "ChkSameToLeft", "同左边一样", {5070, 1140, 1905, 285},
+                   "SSTab1Page0"),
         T::control(lblRightStartRow, "lblRightStartRow", "开始行:", {120, 390, 630, 180}, "Frame2"),
         T::control(cboRightStartRow, "cboRightStartRow", nullptr, {1350, 360, 2500, 315}, "Frame2"),
         T::control(lblRightKeyCol, "lblRightKeyCol", "关键列:", {120, 990, 630, 180}, "Frame2"),
@@ -194,7 +182,9 @@ void frmSession::buildControls()
                    "SSTab1Page1"),
         // The frame's caption row holds the report-workbook box: a blank caption keeps the row.
         T::control(FrameXlsReport, "FrameXlsReport", " ", {240, 1530, 9630, 1695}, "SSTab1Page1"),
-        T::control(ChkExcelReport, "ChkExcelReport", "Excel格式报告", {}, "SSTab1Page1"),
+        // On the frame's top edge (90, -30 from its corner), in place of its caption.
+        T::control(ChkExcelReport, "ChkExcelReport", "Excel格式报告", {330, 1500, 1515, 315},
+                   "SSTab1Page1"),
         T::control(ChkShowDiffInXls, "ChkShowDiffInXls", "逐行显示差异", {180, 360, 1725, 375},
                    "FrameXlsReport"),
         T::control(ChkShowLeftSingleInXls, "ChkShowLeftSingleInXls", "显示左边孤立的行",
@@ -206,17 +196,22 @@ void frmSession::buildControls()
                    {600, 600, 3255, 465}, "SSTab1Page2"),
         T::control(CboScriptName, "CboScriptName", nullptr, {600, 1110, 2500, 315}, "SSTab1Page2"),
     };
-    const auto place = [](QWidget *w, const QRect &r, const QString &parent) {
-        // A page's controls are designed relative to the tab control.
-        if (parent.startsWith(QLatin1String("SSTab1Page")))
-            designOnPage(w, r.x(), r.y(), r.width(), r.height());
-        else
-            design(w, r.x(), r.y(), r.width(), r.height());
+    // A page's controls are designed relative to the tab control, whose tab strip takes the top
+    // of it: a page starts below the strip.
+    const auto origin = [](const QString &parent) {
+        return parent.startsWith(QLatin1String("SSTab1Page")) ? QPoint(kPageLeft, kPageTop)
+                                                              : QPoint();
     };
-    T::build(this, controls, place, [this](QWidget *w, int index) {
-        // The pages are the tab control's; their captions are the tab control's own texts.
-        if (!w->objectName().startsWith(QLatin1String("SSTab1Page"))) m_Controls.add(w, index);
-    });
+    // The top area follows the window by the resize rules below, which also give the smallest
+    // size; the layout fits the captions and places the rest.
+    m_Layout.setHoldsMinimum(false);
+    m_Layout.build(
+        controls,
+        [this](QWidget *w, int index) {
+            // The pages are the tab control's; their captions are the tab control's own texts.
+            if (!w->objectName().startsWith(QLatin1String("SSTab1Page"))) m_Controls.add(w, index);
+        },
+        origin);
 
     // What each kind of control needs beyond its place and caption.
     for (QLabel *l : findChildren<QLabel *>())
@@ -245,16 +240,8 @@ void frmSession::buildControls()
     auto *methods = new QButtonGroup(this);
     for (int i = 0; i < OptCompareMethod.size(); ++i)
         methods->addButton(OptCompareMethod[i], i);
-    // A check box that stands on a frame's top edge, in its caption's row: a sibling of the
-    // frame, above it.
-    const auto onEdge = [](QCheckBox *box, QGroupBox *frame, double left, double top, double width,
-                           double height) {
-        const QRect f = frame->property(kDesignRect).toRect(); // on its page already
-        design(box, f.x() + left, f.y() + top, width, height);
-        box->raise();
-    };
-    onEdge(ChkSameToLeft, Frame2, 570, -30, 1905, 285);
-    onEdge(ChkExcelReport, FrameXlsReport, 90, -30, 1515, 315);
+    ChkSameToLeft->raise();
+    ChkExcelReport->raise();
     // The page shown at creation, until the project chooses page 0 or 1.
     SSTab1->setCurrentIndex(2);
 
@@ -361,7 +348,9 @@ void frmSession::Form_Load()
     setWindowIcon(ProductIcon::icon());
     SwitchLanguage();
 
-    m_Core = std::make_unique<ClsCompareCore>();
+    // The core reports to the main window and shows its pairs in the difference view.
+    static SessionCompareHost compareHost;
+    m_Core = std::make_unique<ClsCompareCore>(&compareHost);
     m_LeftSide = m_Core->m_leftObj;
     m_RightSide = m_Core->m_rightObj;
 
@@ -463,9 +452,15 @@ bool frmSession::Save2IniFile(const QString &strFileName)
     // The saved project becomes the template of new sessions, naming its workbooks and report
     // folder by full paths; a failed replace leaves the old template whole, and a read-only one
     // is kept as its owner wants.
-    if (!m_Settings->WriteTemplate(templatePath()))
+    if (!m_Settings->WriteTemplate(templatePath())) {
         qCWarning(lcSession) << "The template" << templatePath()
                              << "could not be replaced:" << m_Settings->writeError();
+        // The project itself is saved; new sessions would start from an older template unseen.
+        ModCommon::ShowMsg(
+            text(sectionKey("TemplateNotSaved"), QStringLiteral("工程模板 %1 无法保存：%2"))
+                .arg(templatePath(), m_Settings->writeError()),
+            win::vbExclamation, kTitle);
+    }
     return true;
 }
 
@@ -620,22 +615,28 @@ frmSession::SideFields frmSession::sideFields(bool left) const
             txtRightDataCol,  m_RightList.get(), m_RightSide.get()};
 }
 
-void frmSession::refreshSheets(bool left, bool tellMissing)
+bool frmSession::refreshSheets(bool left, bool tellMissing)
 {
     const SideFields f = sideFields(left);
     // The workbooks of a running comparison are not reopened under it.
-    if (m_Busy || !f.side) return;
+    if (m_Busy || !f.side) return true;
     const QString name = f.file->text().trimmed();
-    if (name.isEmpty()) return;
+    if (name.isEmpty()) return true;
     f.side->setFileName(ResolveFileName(name));
     if (QFileInfo(f.side->FileName()).isFile()) {
+        // The read lets the event loop run (with the main window's Cancel): this window is
+        // not closed under it, and a Cancel of an earlier run is not meant for it.
+        ModCompare::SetCancelCompare(false);
+        ++m_Reading;
         f.side->RefreshWorkSheet2ListView(*f.sheets);
-        return;
+        --m_Reading;
+        return !ModCompare::IsCancelCompare();
     }
     // The sheets of a workbook that is not there would be taken for its sheets.
     f.sheets->clear();
     if (tellMissing)
         ModCommon::ShowMsg(notAFileText(name, f.side->FileName()), win::vbCritical, kTitle);
+    return true;
 }
 
 QString frmSession::notAFileText(const QString &name, const QString &path)
@@ -665,10 +666,9 @@ void frmSession::CmdRight_Refresh_Sheet_Click()
     refreshSheets(false);
 }
 
-void frmSession::RefreshSheetLists()
+bool frmSession::RefreshSheetLists()
 {
-    CmdLeft_Refresh_Sheet_Click();
-    CmdRight_Refresh_Sheet_Click();
+    return refreshSheets(true) && refreshSheets(false);
 }
 
 bool frmSession::SelectWorkbookFile(QLineEdit *box, TSingleSideConfig &side)
@@ -810,7 +810,11 @@ bool frmSession::DoCompare(bool inDetail)
         return false;
     }
     ApplyFormToConfig(*m_Core);
-    if (!CheckCoreOptions(*m_Core, inDetail)) return false;
+    // The checks read both workbooks while the event loop runs.
+    ++m_Reading;
+    const bool checked = CheckCoreOptions(*m_Core, inDetail);
+    --m_Reading;
+    if (!checked) return false;
     if (m_Option->UseScript() && m_Option->ScriptFileName().isEmpty()) {
         showPage(2);
         ModCommon::ShowMsg(
@@ -905,68 +909,9 @@ void frmSession::SwitchLanguage()
     CmdCompareDetail->setToolTip(
         text(sectionKey("CmdCompareDetailToolTip"), QStringLiteral("在详细比较窗口中比较")));
 
-    fitCaptions();
-    fitFrames();
+    m_Layout.fitCaptions();
+    updateMinimumSize();
     Form_Resize();
-}
-
-void frmSession::fitCaptions()
-{
-    QList<QWidget *> captions = {lblLeftFileName, lblrightFileName};
-    for (QLabel *l : findChildren<QLabel *>())
-        if (!captions.contains(l)) captions.append(l);
-    for (QAbstractButton *b : findChildren<QAbstractButton *>())
-        if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b)) captions.append(b);
-    for (QWidget *w : captions) {
-        const QVariant d = w->property(kDesignRect);
-        if (!d.isValid()) continue;
-        const QRect design = d.toRect();
-        const QSize hint = w->sizeHint();
-        const int width = std::max(Twips::toPixels(design.width()), hint.width());
-        const int height = std::max(Twips::toPixels(design.height()), hint.height());
-        w->resize(width, height);
-    }
-}
-
-void frmSession::fitFrames()
-{
-    for (QGroupBox *frame : findChildren<QGroupBox *>()) {
-        const QVariant d = frame->property(kDesignRect);
-        if (!d.isValid()) continue;
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        option.text = frame->title();
-        option.lineWidth = 1;
-        option.midLineWidth = 0;
-        option.textAlignment = frame->alignment();
-        option.subControls = QStyle::SC_GroupBoxFrame;
-        if (!frame->title().isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
-        option.rect =
-            QRect(0, 0, Twips::toPixels(d.toRect().width()), Twips::toPixels(d.toRect().height()));
-        const int contentTop =
-            frame->style()
-                ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, frame)
-                .top();
-        const QList<QWidget *> children =
-            frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        int highest = std::numeric_limits<int>::max();
-        for (QWidget *c : children)
-            if (c->property(kDesignRect).isValid())
-                highest = std::min(highest, Twips::toPixels(c->property(kDesignRect).toRect().y()));
-        if (highest == std::numeric_limits<int>::max()) continue;
-        // The frame's caption takes more room than the design gave it: its controls move down
-        // below it, and the frame grows when they would reach its bottom edge.
-        const int shift = std::max(0, contentTop + 1 - highest);
-        int lowest = 0;
-        for (QWidget *c : children) {
-            const QVariant cd = c->property(kDesignRect);
-            if (!cd.isValid()) continue;
-            c->move(c->x(), Twips::toPixels(cd.toRect().y()) + shift);
-            lowest = std::max(lowest, c->y() + c->height());
-        }
-        const int height = std::max(Twips::toPixels(d.toRect().height()), lowest + 3);
-        frame->resize(frame->width(), height);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -975,12 +920,16 @@ void frmSession::fitFrames()
 void frmSession::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The frame's border changes as it is maximized and restored.
+    updateMinimumSize();
     Form_Resize();
 }
 
 void frmSession::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The frame around the window is known now.
+    updateMinimumSize();
     if (m_Sized) return;
     m_Sized = true;
     // A new window opens at the size its whole layout needs; where the main window's session
@@ -1000,29 +949,109 @@ void frmSession::showEvent(QShowEvent *event)
     }
 }
 
+void frmSession::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateMinimumSize();
+}
+
+QSize frmSession::frameBorder() const
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        const QMargins m = frame->contentsMargins();
+        return QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    if (isWindow()) return frameGeometry().size() - size();
+    return QSize();
+}
+
 QSize frmSession::sizeHint() const
 {
     const QSize design(Twips::toPixels(kDesignWidth), Twips::toPixels(kDesignHeight));
     if (!SSTab1) return design;
-    // The layout makes the tab control as wide as the row of file boxes, which grows by one
-    // twip for every twip of window width. The designed width may be too narrow for the pages
-    // once their captions are fitted to the font: the window is then made wider by what the
-    // pages lack.
-    QSize border;
+    // The layout makes the tab control as wide as the row of file boxes, which grows with the
+    // window. The designed width may be too narrow for the pages once their captions are
+    // fitted to the font: the window is then made wider by what the pages lack, and never
+    // smaller than the smallest size where everything works.
+    const std::optional<TopArea> atDesign = topAreaFor(design + frameBorder());
+    const int tab = atDesign ? atDesign->SSTab1.width() : 0;
+    const int lacking = pagesWidth() - tab;
+    return (design + QSize(std::max(0, lacking), 0)).expandedTo(minimumSizeHint());
+}
+
+int frmSession::listHeightForThreeRows() const
+{
+    const QTreeWidget *list = ListViewLeftSheets;
+    // A row as the list's delegate measures a sheet's name; Chinese names take the height of
+    // the font that draws them.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.fontMetrics = list->fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("工作表 Sheet1");
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const int row = std::max(
+        list->fontMetrics().height(),
+        list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).height());
+    return list->header()->sizeHint().height() + 3 * row + 2 * list->frameWidth();
+}
+
+QSize frmSession::minimumSizeHint() const
+{
+    if (!SSTab1 || OptCompareMethod.size() < 2) return QWidget::minimumSizeHint();
+    const QSize border = frameBorder();
+    const int pages = pagesWidth();
+    const int listHeight = listHeightForThreeRows();
+    // Inside the window's client area.
+    const auto inside = [&](const QSize &outer, const QRect &r) {
+        return r.right() < outer.width() - border.width() &&
+               r.bottom() < outer.height() - border.height();
+    };
+    // The width rules depend on the width only, the height rules on the height only: each
+    // smallest length is searched on its own, through the rules themselves.
+    const int ample = 1 << 14;
+    const auto widthWorks = [&](int w) {
+        const QSize outer(w, ample);
+        const std::optional<TopArea> a = topAreaFor(outer);
+        return a && a->SSTab1.width() >= pages && a->CmdCompare.x() >= a->SSTab1.x() &&
+               a->CmdCompare.x() >= a->lblrightFileName.x() && inside(outer, a->SSTab1) &&
+               inside(outer, a->CmdRightSelectFile) && inside(outer, a->CmdRight_Refresh_Sheet);
+    };
+    const auto heightWorks = [&](int h) {
+        const QSize outer(ample, h);
+        const std::optional<TopArea> a = topAreaFor(outer);
+        return a && a->ListViewLeftSheets.height() >= listHeight && inside(outer, a->SSTab1) &&
+               a->CmdCompare.y() >= a->CmdRight_Refresh_Sheet.bottom() + 1;
+    };
+    const auto smallest = [ample](const auto &works) {
+        // A frame that leaves no room at all: no smallest size rather than a huge one.
+        if (!works(ample)) return 0;
+        int low = 0, high = ample; // works(high), and below low nothing works
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (works(mid))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return high;
+    };
+    return (QSize(smallest(widthWorks), smallest(heightWorks)) - border).expandedTo(QSize(0, 0));
+}
+
+void frmSession::updateMinimumSize()
+{
+    if (!SSTab1) return;
+    const QSize least = minimumSizeHint();
+    if (least != minimumSize()) setMinimumSize(least);
+    // The frame in the session area, which the user and the Window menu size, keeps the window
+    // at that size too (it takes no minimum from the window it holds).
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        const QMargins m = frame->contentsMargins();
-        border = QSize(m.left() + m.right(), m.top() + m.bottom());
-    } else if (isWindow()) {
-        border = frameGeometry().size() - size();
+        const QSize outer = least + frameBorder();
+        if (frame->minimumSize() != outer) frame->setMinimumSize(outer);
     }
-    namespace tg = TwipsGeometry;
-    const double outer = Twips::fromPixels(design.width() + border.width());
-    const double w =
-        std::round(outer / 2 - tg::width(lblLeftFileName) - tg::width(CmdLeftSelectFile) - 600);
-    const double tab = 2 * w + tg::left(TxtLeftFileName) + 2 * tg::width(CmdLeftSelectFile) + 300 +
-                       tg::width(lblrightFileName) - tg::left(lblLeftFileName);
-    const int lacking = pagesWidth() - Twips::toPixels(tab);
-    return design + QSize(std::max(0, lacking), 0);
 }
 
 int frmSession::pagesWidth() const
@@ -1044,9 +1073,96 @@ int frmSession::pagesWidth() const
     return contents + (option.rect.width() - pages.width()) + 6;
 }
 
+namespace {
+
+// Lengths converted as TwipsGeometry converts them, so that the rules give the same pixels
+// whether they are applied or only worked out.
+int tw(int pixels)
+{
+    return Twips::fromPixels(pixels);
+}
+
+int px(double twips)
+{
+    return Twips::toPixels(twips);
+}
+
+QRect placed(double left, double top, double width, double height)
+{
+    return QRect(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
+}
+
+QRect movedTo(const QRect &r, double left, double top)
+{
+    return QRect(px(left), px(top), r.width(), r.height());
+}
+
+// Twips of a rectangle's sides.
+int L(const QRect &r)
+{
+    return tw(r.x());
+}
+int T(const QRect &r)
+{
+    return tw(r.y());
+}
+int W(const QRect &r)
+{
+    return tw(r.width());
+}
+int H(const QRect &r)
+{
+    return tw(r.height());
+}
+
+} // namespace
+
+std::optional<frmSession::TopArea> frmSession::topAreaFor(const QSize &outer) const
+{
+    // Each rule reads the results of the rules before it; the other sizes are the controls'
+    // own, which the layout does not change.
+    const double outerW = Twips::fromPixels(outer.width());
+    const double outerH = Twips::fromPixels(outer.height());
+    const QRect lblLeft = lblLeftFileName->geometry();
+    const QRect leftSelect = CmdLeftSelectFile->geometry();
+    const double w = std::round(outerW / 2 - W(lblLeft) - W(leftSelect) - 600);
+    if (w < 0) return std::nullopt;
+    TopArea a;
+    const QRect box = TxtLeftFileName->geometry();
+    a.TxtLeftFileName = QRect(box.x(), box.y(), std::max(0, px(w)), box.height());
+    a.CmdLeftSelectFile =
+        movedTo(leftSelect, L(a.TxtLeftFileName) + W(a.TxtLeftFileName), T(a.TxtLeftFileName) - 50);
+    a.lblrightFileName = movedTo(lblrightFileName->geometry(),
+                                 L(a.CmdLeftSelectFile) + W(a.CmdLeftSelectFile) + 300, T(lblLeft));
+    a.txtRightFileName = placed(L(a.lblrightFileName) + W(a.lblrightFileName), T(a.TxtLeftFileName),
+                                W(a.TxtLeftFileName), H(txtRightFileName->geometry()));
+    a.CmdRightSelectFile =
+        placed(L(a.txtRightFileName) + W(a.txtRightFileName), T(a.txtRightFileName) - 50,
+               W(a.CmdLeftSelectFile), H(a.CmdLeftSelectFile));
+    a.CmdLeft_Refresh_Sheet = movedTo(CmdLeft_Refresh_Sheet->geometry(), L(a.CmdLeftSelectFile),
+                                      T(a.CmdLeftSelectFile) + H(a.CmdLeftSelectFile) + 50);
+    a.CmdRight_Refresh_Sheet = movedTo(CmdRight_Refresh_Sheet->geometry(), L(a.CmdRightSelectFile),
+                                       T(a.CmdRightSelectFile) + H(a.CmdRightSelectFile) + 50);
+    const double t = std::round(L(a.CmdRightSelectFile) + W(a.CmdRightSelectFile) - L(lblLeft));
+    const int tabHeight = H(SSTab1->geometry());
+    a.SSTab1 = placed(L(lblLeft), outerH - tabHeight - 800, t, tabHeight);
+    const QRect compare = CmdCompare->geometry();
+    const QRect detail = CmdCompareDetail->geometry();
+    a.CmdCompare = movedTo(
+        compare, L(a.CmdRightSelectFile) + W(a.CmdRightSelectFile) - W(detail) - W(compare) - 100,
+        T(a.SSTab1) - H(compare));
+    a.CmdCompareDetail = movedTo(detail, L(a.CmdCompare) + W(a.CmdCompare) + 100, T(a.CmdCompare));
+    double h = std::round(T(a.CmdCompare) - T(a.CmdLeft_Refresh_Sheet) - 200);
+    if (h < 0) h = 0;
+    a.ListViewLeftSheets =
+        placed(L(a.TxtLeftFileName), T(a.CmdLeft_Refresh_Sheet) + 100, W(a.TxtLeftFileName), h);
+    a.ListViewRightSheets = placed(L(a.txtRightFileName), T(a.ListViewLeftSheets),
+                                   W(a.txtRightFileName), H(a.ListViewLeftSheets));
+    return a;
+}
+
 void frmSession::Form_Resize()
 {
-    namespace tg = TwipsGeometry;
     if (!SSTab1 || OptCompareMethod.size() < 2) return;
     // The window's outer size: its frame in the main window's session area.
     QSize outer = size();
@@ -1054,45 +1170,26 @@ void frmSession::Form_Resize()
         outer = frame->size();
     else if (isWindow())
         outer = frameGeometry().size();
-    const double W = Twips::fromPixels(outer.width());
-    const double H = Twips::fromPixels(outer.height());
-
-    const double w =
-        std::round(W / 2 - tg::width(lblLeftFileName) - tg::width(CmdLeftSelectFile) - 600);
-    if (w < 0) return;
-    tg::setWidth(TxtLeftFileName, w);
-    tg::move(CmdLeftSelectFile, tg::left(TxtLeftFileName) + tg::width(TxtLeftFileName),
-             tg::top(TxtLeftFileName) - 50);
-    tg::move(lblrightFileName, tg::left(CmdLeftSelectFile) + tg::width(CmdLeftSelectFile) + 300,
-             tg::top(lblLeftFileName));
-    tg::move(txtRightFileName, tg::left(lblrightFileName) + tg::width(lblrightFileName),
-             tg::top(TxtLeftFileName), tg::width(TxtLeftFileName), tg::height(txtRightFileName));
-    tg::move(CmdRightSelectFile, tg::left(txtRightFileName) + tg::width(txtRightFileName),
-             tg::top(txtRightFileName) - 50, tg::width(CmdLeftSelectFile),
-             tg::height(CmdLeftSelectFile));
-    tg::move(CmdLeft_Refresh_Sheet, tg::left(CmdLeftSelectFile),
-             tg::top(CmdLeftSelectFile) + tg::height(CmdLeftSelectFile) + 50);
-    tg::move(CmdRight_Refresh_Sheet, tg::left(CmdRightSelectFile),
-             tg::top(CmdRightSelectFile) + tg::height(CmdRightSelectFile) + 50);
-    const double t = std::round(tg::left(CmdRightSelectFile) + tg::width(CmdRightSelectFile) -
-                                tg::left(lblLeftFileName));
-    tg::move(SSTab1, tg::left(lblLeftFileName), H - tg::height(SSTab1) - 800, t,
-             tg::height(SSTab1));
-    tg::move(CmdCompare,
-             tg::left(CmdRightSelectFile) + tg::width(CmdRightSelectFile) -
-                 tg::width(CmdCompareDetail) - tg::width(CmdCompare) - 100,
-             tg::top(SSTab1) - tg::height(CmdCompare));
-    tg::move(CmdCompareDetail, tg::left(CmdCompare) + tg::width(CmdCompare) + 100,
-             tg::top(CmdCompare));
-    double h = std::round(tg::top(CmdCompare) - tg::top(CmdLeft_Refresh_Sheet) - 200);
-    if (h < 0) h = 0;
-    tg::move(ListViewLeftSheets, tg::left(TxtLeftFileName), tg::top(CmdLeft_Refresh_Sheet) + 100,
-             tg::width(TxtLeftFileName), h);
-    tg::move(ListViewRightSheets, tg::left(txtRightFileName), tg::top(ListViewLeftSheets),
-             tg::width(txtRightFileName), tg::height(ListViewLeftSheets));
-    tg::move(OptCompareMethod[1], tg::left(OptCompareMethod[1]), tg::top(OptCompareMethod[0]));
-    ModListView::SetListViewColumnWidth(ListViewLeftSheets, 0, tg::width(ListViewLeftSheets));
-    ModListView::SetListViewColumnWidth(ListViewRightSheets, 0, tg::width(ListViewRightSheets));
+    const std::optional<TopArea> a = topAreaFor(outer);
+    if (!a) return;
+    TxtLeftFileName->setGeometry(a->TxtLeftFileName);
+    CmdLeftSelectFile->setGeometry(a->CmdLeftSelectFile);
+    lblrightFileName->setGeometry(a->lblrightFileName);
+    txtRightFileName->setGeometry(a->txtRightFileName);
+    CmdRightSelectFile->setGeometry(a->CmdRightSelectFile);
+    CmdLeft_Refresh_Sheet->setGeometry(a->CmdLeft_Refresh_Sheet);
+    CmdRight_Refresh_Sheet->setGeometry(a->CmdRight_Refresh_Sheet);
+    SSTab1->setGeometry(a->SSTab1);
+    CmdCompare->setGeometry(a->CmdCompare);
+    CmdCompareDetail->setGeometry(a->CmdCompareDetail);
+    ListViewLeftSheets->setGeometry(a->ListViewLeftSheets);
+    ListViewRightSheets->setGeometry(a->ListViewRightSheets);
+    TwipsGeometry::move(OptCompareMethod[1], TwipsGeometry::left(OptCompareMethod[1]),
+                        TwipsGeometry::top(OptCompareMethod[0]));
+    ModListView::SetListViewColumnWidth(ListViewLeftSheets, 0,
+                                        TwipsGeometry::width(ListViewLeftSheets));
+    ModListView::SetListViewColumnWidth(ListViewRightSheets, 0,
+                                        TwipsGeometry::width(ListViewRightSheets));
 }
 
 void frmSession::SetTabOrder()
@@ -1119,13 +1216,14 @@ void frmSession::Form_Activate()
     if (main) main->SubWindowActiveted(this);
     if (m_FirstActivated || m_Unloaded || !m_Option) return;
     m_FirstActivated = true;
-    RefreshSheetLists();
+    const bool read = RefreshSheetLists();
+    if (m_Unloaded || !m_Option) return;
     // Exactly the selection the project stored: a side that stored none has no sheet selected,
     // so that a run asks for one rather than comparing a sheet nobody chose.
     m_Option->ShowSelected();
     // The automatic comparison of "/A" starts once the window is in place and the main window
-    // has filled in what it opened the window with.
-    if (main && main->AutoRun()) QTimer::singleShot(0, this, [this] { AutoRunWhenIdle(); });
+    // has filled in what it opened the window with; not after the user cancelled the reading.
+    if (main && main->AutoRun() && read) QTimer::singleShot(0, this, [this] { AutoRunWhenIdle(); });
 }
 
 void frmSession::AutoRunWhenIdle()
@@ -1137,6 +1235,10 @@ void frmSession::AutoRunWhenIdle()
         QTimer::singleShot(250, this, [this] { AutoRunWhenIdle(); });
         return;
     }
+    // A workbook that could not be read has said why; comparing would only add a vaguer
+    // message over it (no sheet to compare).
+    for (const TSingleSideConfig *side : {m_LeftSide.get(), m_RightSide.get()})
+        if (side && side->ReadFailed()) return;
     CmdCompare_Click();
 }
 
@@ -1161,10 +1263,10 @@ void frmSession::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    // A running comparison uses this window's engine: offer to cancel it, and close once the
-    // run has unwound.
+    // A running comparison or a workbook being read uses this window's engine: offer to
+    // cancel it, and close once it has unwound.
     SessionHost *main = SessionHost::current();
-    if (main && main->IsRunning(this)) {
+    if (main && (m_Reading > 0 || main->IsRunning(this))) {
         QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
         main->QueryCloseWhileBusy(frame ? frame : this);
         event->ignore();

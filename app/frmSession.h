@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/ClsLanguage.h"
+#include "platform/win/formtemplate/FormLayout.h"
 #include "ui/FormControls.h"
+#include "ui/TwipsGeometry.h"
 
 #include <QList>
+#include <QRect>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class ClsCheckBoxGroup;
 class ClsCompareCore;
@@ -84,6 +88,10 @@ public:
     // The client size at which the whole layout shows: the designed size, wider when the
     // pages need it. A new window opens at this size.
     QSize sizeHint() const override;
+    // The smallest client size at which the whole layout still works (the pages whole in the
+    // tab control, sheet lists that show three sheets, compare buttons that cover nothing); the
+    // window's minimum size.
+    QSize minimumSizeHint() const override;
 
     // Controls, named as the language file knows them.
     QLabel *lblLeftFileName = nullptr;
@@ -133,6 +141,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -140,6 +149,22 @@ private:
     void connectRules();
     void Form_Load();
     void Form_Resize();
+    // Where the resize rules put the top area's controls for a window of the given outer size
+    // (pixels, frame included); nullopt when it is too narrow to be laid out. Form_Resize
+    // applies it; the size hint and the smallest size are found from it.
+    struct TopArea
+    {
+        QRect TxtLeftFileName, CmdLeftSelectFile, lblrightFileName, txtRightFileName,
+            CmdRightSelectFile, CmdLeft_Refresh_Sheet, CmdRight_Refresh_Sheet, SSTab1, CmdCompare,
+            CmdCompareDetail, ListViewLeftSheets, ListViewRightSheets;
+    };
+    std::optional<TopArea> topAreaFor(const QSize &outer) const;
+    // The width and height the session area's frame adds around the window.
+    QSize frameBorder() const;
+    // The height a sheet list needs to show its header and three sheets.
+    int listHeightForThreeRows() const;
+    // Makes the smallest size where the layout works the window's minimum size.
+    void updateMinimumSize();
     // The close question; true when the close is cancelled.
     bool Form_QueryUnload();
     void Form_Unload();
@@ -157,7 +182,8 @@ private:
     bool CheckColumnText(QLineEdit *box);
     // True when the run took place.
     bool DoCompare(bool inDetail);
-    void RefreshSheetLists();
+    // False when the user cancelled a read (the other side is then left alone).
+    bool RefreshSheetLists();
     bool SelectWorkbookFile(QLineEdit *box, TSingleSideConfig &side);
     void FillScriptList();
     void SetTabOrder();
@@ -186,11 +212,6 @@ private:
     QString text(const QString &key, const QString &defaultText);
     void showPage(int page);
     void pointAtField(QWidget *field);
-    // Widens and heightens captions that the current font would clip.
-    void fitCaptions();
-    // Moves a frame's controls below its caption where the style's caption takes more room than
-    // the design gave it.
-    void fitFrames();
     // The width in pixels the tab control needs to show its pages' controls whole.
     int pagesWidth() const;
     // The close question when the project file could not be saved; true when cancelled.
@@ -211,7 +232,8 @@ private:
     };
     SideFields sideFields(bool left) const;
     // A missing workbook empties the list; with tellMissing a message names it.
-    void refreshSheets(bool left, bool tellMissing = false);
+    // False when the user cancelled the workbook's read.
+    bool refreshSheets(bool left, bool tellMissing = false);
     QString notAFileText(const QString &name, const QString &path);
     void selectWorkbook(bool left);
 
@@ -225,6 +247,7 @@ private:
     bool m_Unloaded = false;
     bool m_FirstActivated = false;
     bool m_Busy = false;
+    int m_Reading = 0; // a workbook of this window is being read (the event loop runs meanwhile)
     bool m_Sized = false;
     int m_WindowId;
 
@@ -239,5 +262,7 @@ private:
     std::unique_ptr<SessionSheetList> m_LeftList;
     std::unique_ptr<SessionSheetList> m_RightList;
     FormControls m_Controls;
+    // The design client size, 11295 x 8235 twips.
+    FormLayout m_Layout{this, QSize(11295, 8235), TwipsGeometry::layoutUnits()};
     QList<QWidget *> m_PageControls;
 };

@@ -34,11 +34,8 @@ namespace {
 const QString kSection = QStringLiteral("frmSessionOption");
 const QString kTitle = QStringLiteral("Quorva");
 
-// Design sizes in twips: the window's inner area and the buttons.
-const int kDesignWidth = 8400;
-const int kDesignHeight = 6300;
-const int kButtonWidth = 1200;
-const int kButtonHeight = 375;
+// The tree's smallest size, in twips: the pages' names.
+const int kTreeLeast = 1500;
 const int kMaxRowHeight = 409;
 
 } // namespace
@@ -48,11 +45,8 @@ frmSessionOption::frmSessionOption(QWidget *owner) : QDialog(owner), m_Controls(
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("当前会话选项"));
     buildControls();
-    resize(Twips::toPixels(kDesignWidth), Twips::toPixels(kDesignHeight));
     Form_Load();
-    // Small enough for a small screen, large enough for every page's controls.
-    // NOLINTNEXTLINE(bugprone-integer-division): a whole number of twips is meant
-    setMinimumSize(Twips::toPixels(kDesignWidth * 4 / 5), Twips::toPixels(kDesignHeight * 9 / 10));
+    resize(m_Layout.sizeHint());
 }
 
 void frmSessionOption::buildControls()
@@ -60,9 +54,18 @@ void frmSessionOption::buildControls()
     using T = FormTemplate;
     // The pages' design-time home is SSTab1; at run time the page switcher moves them into
     // frameOwner. Their controls are placed by layouts, which fit the captions to the font.
+    // At the design size the rules give the tree 30 % of the outer width and the page the rest
+    // but 420 twips; the buttons stand under the page, right-aligned with it, level with the
+    // tree's bottom.
     const std::vector<T::Control> controls = {
-        T::control(TreeView1, "TreeView1"),
-        T::control(frameOwner, "frameOwner"),
+        T::control(TreeView1, "TreeView1", nullptr, {120, 180, 2556, 5960})
+            .stretchRight(0.3)
+            .stretchBottom()
+            .smallest(kTreeLeast, kTreeLeast),
+        T::control(frameOwner, "frameOwner", nullptr, {2796, 180, 5544, 5160})
+            .followX("TreeView1")
+            .stretchRight(0.7)
+            .stretchBottom(),
         T::control(SSTab1, "SSTab1"),
         T::control(frameGeneral, "frameGeneral"),
         T::control(chkIgnoreCase_Key, "chkIgnoreCase_Key", "关键字忽略大小写", {}, "frameGeneral"),
@@ -98,10 +101,14 @@ void frmSessionOption::buildControls()
         T::control(OptDrawGraph, "OptDrawGraph", "画椭圆", {}, "FrameShowDiffMethod"),
         T::control(OptDrawColor, "OptDrawColor", "使用颜色标识(这会修改文档内容)", {},
                    "FrameShowDiffMethod"),
-        T::control(cmdOK, "cmdOK", "确定"),
-        T::control(cmdCancel, "cmdCancel", "取消"),
+        T::control(cmdOK, "cmdOK", "确定", {5820, 5765, 1200, 375})
+            .keepBottom()
+            .followX("cmdCancel"),
+        T::control(cmdCancel, "cmdCancel", "取消", {7140, 5765, 1200, 375})
+            .keepRight()
+            .keepBottom(),
     };
-    T::build(this, controls, {}, [this](QWidget *w, int index) { m_Controls.add(w, index); });
+    m_Layout.build(controls, [this](QWidget *w, int index) { m_Controls.add(w, index); });
 
     ClsOptionTab::SetUpPageTree(TreeView1,
                                 [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
@@ -208,6 +215,13 @@ void frmSessionOption::Form_Load()
     TreeView1_NodeClick(TreeView1->topLevelItem(0));
 
     SetTabOrder();
+    m_Layout.fitCaptions();
+    // The shown page has room for each page's whole content.
+    QSize pages;
+    for (QWidget *page : {frameGeneral, FrameReport, FrameDetail})
+        pages = pages.expandedTo(page->minimumSizeHint());
+    m_Layout.setSmallest(
+        frameOwner, QSizeF(Twips::fromPixels(pages.width()), Twips::fromPixels(pages.height())));
     Form_Resize();
 }
 
@@ -293,27 +307,8 @@ void frmSessionOption::resizeEvent(QResizeEvent *event)
 
 void frmSessionOption::Form_Resize()
 {
-    const int width = TwipsGeometry::formWidth(this);
-    const int height = TwipsGeometry::formHeight(this);
-    TwipsGeometry::move(TreeView1, 120, 180, 0.3 * width, height - 850);
-    const int treeLeft = TwipsGeometry::left(TreeView1);
-    const int treeWidth = TwipsGeometry::width(TreeView1);
-    const double pageWidth = std::round(width - treeLeft - treeWidth - 300.0);
-    TwipsGeometry::move(frameOwner, treeLeft + treeWidth + 120, TwipsGeometry::top(TreeView1),
-                        pageWidth, TwipsGeometry::height(TreeView1) - 800);
+    m_Layout.apply();
     m_OptionTab.OnFatherResize();
-
-    // The buttons stand under the page, right-aligned with it and level with the tree's bottom,
-    // so that they follow the window's corner instead of being covered by a growing page.
-    const int right = TwipsGeometry::left(frameOwner) + TwipsGeometry::width(frameOwner);
-    const int bottom = TwipsGeometry::top(TreeView1) + TwipsGeometry::height(TreeView1);
-    const int buttonWidth = std::max({kButtonWidth, Twips::fromPixels(cmdOK->sizeHint().width()),
-                                      Twips::fromPixels(cmdCancel->sizeHint().width())});
-    const int buttonHeight = std::max(kButtonHeight, Twips::fromPixels(cmdOK->sizeHint().height()));
-    TwipsGeometry::move(cmdCancel, right - buttonWidth, bottom - buttonHeight, buttonWidth,
-                        buttonHeight);
-    TwipsGeometry::move(cmdOK, right - 2 * buttonWidth - 120, bottom - buttonHeight, buttonWidth,
-                        buttonHeight);
 }
 
 bool frmSessionOption::RowHeightFromText(const QString &text, int &height)

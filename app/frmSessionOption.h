@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/win/formtemplate/FormLayout.h"
 #include "ui/ClsOptionTab.h"
 #include "ui/FormControls.h"
 #include "ui/LanguageWindow.h"
+#include "ui/TwipsGeometry.h"
 
 #include <QDialog>
 #include <functional>
@@ -108,5 +110,6 @@ private:
     ClsSessionOption *m_Option = nullptr;
     ClsOptionTab m_OptionTab;
     FormControls m_Controls;
+    FormLayout m_Layout{this, QSize(8400, 6300), TwipsGeometry::layoutUnits()};
     LanguageWindow m_Language{this, m_Controls};
 };

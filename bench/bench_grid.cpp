@@ -90,7 +90,9 @@ struct Shown
 
     excel::SheetGridWindow *grid() const
     {
-        return static_cast<excel::SheetAppView *>(app->windowView())->mainWindow()->grid();
+        return static_cast<excel::SheetAppView *>(app->windowView())
+            ->mainWindow()
+            ->findChild<excel::SheetGridWindow *>(QStringLiteral("EXCEL7"));
     }
     excel::SheetMainWindow *main() const
     {

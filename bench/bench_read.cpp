@@ -6,7 +6,10 @@
 // the rate of reading a whole block through Range.Value ("model_value_<rows>x<cols>"), and the
 // legacy .xls reader on a 65,536 x 20 sheet of the same kind ("xls_read_65536x20"); and the time
 // of one cell's format access beside one cell's value access on a 140,000-cell sheet
-// ("format_access_140000_cells", "value_access_140000_cells").
+// ("format_access_140000_cells", "value_access_140000_cells"); and the time to read a sheet
+// holding a 63 MiB run of blanks beside the time to inflate and scan it ("xlsx_read_blanks_63MiB",
+// "floor_blanks_63MiB"), and the same for shared strings holding such a run
+// ("xlsx_read_sst_blanks_63MiB", "floor_sst_blanks_63MiB").
 
 #include "platform/excel/Application.h"
 #include "platform/excel/CellAddress.h"
@@ -74,16 +77,23 @@ std::string sheetXml(int rows, int columns)
     return x;
 }
 
-bool writeWorkbook(const QString &path, int rows, int columns)
+const std::string kSstHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
+                             "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+
+std::string thousandStrings()
+{
+    std::string sst = kSstHead;
+    for (int i = 0; i < 1000; ++i)
+        sst += "<si><t>text " + std::to_string(i) + "</t></si>";
+    return sst + "</sst>";
+}
+
+bool writePackage(const QString &path, const std::string &sheet,
+                  const std::string &sst = thousandStrings())
 {
     int error = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!z) return false;
-    std::string sst = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
-                      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
-    for (int i = 0; i < 1000; ++i)
-        sst += "<si><t>text " + std::to_string(i) + "</t></si>";
-    sst += "</sst>";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     bool ok =
         addPart(z, "[Content_Types].xml",
@@ -118,8 +128,7 @@ bool writeWorkbook(const QString &path, int rows, int columns)
                 "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
                 "<Relationship Id=\"rId2\" Type=\"" +
                 rel + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>") &&
-        addPart(z, "xl/sharedStrings.xml", sst) &&
-        addPart(z, "xl/worksheets/sheet1.xml", sheetXml(rows, columns));
+        addPart(z, "xl/sharedStrings.xml", sst) && addPart(z, "xl/worksheets/sheet1.xml", sheet);
     if (!ok) {
         zip_discard(z);
         return false;
@@ -127,14 +136,21 @@ bool writeWorkbook(const QString &path, int rows, int columns)
     return zip_close(z) == 0;
 }
 
-// Inflates the sheet part and counts cell start tags: what any reader must at least do.
-double floorRate(const QString &path, std::int64_t *cells)
+bool writeWorkbook(const QString &path, int rows, int columns)
+{
+    return writePackage(path, sheetXml(rows, columns));
+}
+
+// Inflates the sheet part (or another) and counts cell start tags: what any reader must at least
+// do.
+double floorRate(const QString &path, std::int64_t *cells, double *seconds = nullptr,
+                 const char *part = "xl/worksheets/sheet1.xml")
 {
     QElapsedTimer timer;
     timer.start();
     int error = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    zip_file_t *f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0);
+    zip_file_t *f = zip_fopen(z, part, 0);
     // two bytes carried over from the previous chunk, so that a tag split between chunks counts
     std::vector<char> buffer((1 << 18) + 2, ' ');
     std::int64_t count = 0;
@@ -153,7 +169,50 @@ double floorRate(const QString &path, std::int64_t *cells)
     zip_fclose(f);
     zip_close(z);
     *cells = count;
+    if (seconds) *seconds = double(timer.nsecsElapsed()) / 1e9;
     return double(count) / (double(timer.nsecsElapsed()) / 1e9);
+}
+
+// A sheet whose cell data is one long run of blanks between two cells, or shared strings with
+// such a run between two items (hostile files of this kind made the reader's time grow with the
+// square of the run): the reader's time beside the floor's, both in seconds.
+void runBlankRun(int mebibytes, bool inStrings)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("blanks.xlsx"));
+    std::string sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                        "main\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>";
+    std::string sst = thousandStrings();
+    if (inStrings) {
+        sst = kSstHead + "<si><t>a</t></si>";
+        sst.append(std::size_t(mebibytes) << 20, ' ');
+        sst += "<si><t>b</t></si></sst>";
+    } else {
+        sheet.append(std::size_t(mebibytes) << 20, ' ');
+    }
+    sheet += "<c r=\"B1\"><v>2</v></c></row></sheetData></worksheet>";
+    if (!writePackage(path, sheet, sst)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return;
+    }
+    std::int64_t cells = 0;
+    double floor = 0;
+    for (int i = 0; i < 2; ++i) // the first pass warms the file cache
+        floorRate(path, &cells, &floor,
+                  inStrings ? "xl/sharedStrings.xml" : "xl/worksheets/sheet1.xml");
+    QElapsedTimer timer;
+    timer.start();
+    excel::WorkbookData data;
+    QString error;
+    if (!excel::XlsxReader::read(path, &data, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return;
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const char *what = inStrings ? "sst_blanks" : "blanks";
+    std::printf("floor_%s_%dMiB %.3g s\n", what, mebibytes, floor);
+    std::printf("xlsx_read_%s_%dMiB %.3g s\n", what, mebibytes, seconds);
+    std::fflush(stdout);
 }
 
 // The same kind of sheet as .xls (BIFF8): numbers and shared strings, half each.
@@ -323,6 +382,8 @@ int main(int argc, char **argv)
         return 0;
     }
     run(65536, 20, true);
+    runBlankRun(63, false);
+    runBlankRun(63, true);
     runCellAccess();
     runXls(65536, 20);
     run(65536, 256, false);

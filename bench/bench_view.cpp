@@ -15,6 +15,7 @@
 #include "engine/ClsCompareCore.h"
 #include "engine/ClsComparePair.h"
 #include "engine/ClsSessionOption.h"
+#include "engine/CompareHost.h"
 #include "engine/TSingleSideConfig.h"
 #include "platform/com/VariantArray.h"
 #include "platform/excel/Application.h"
@@ -138,8 +139,21 @@ int main(int argc, char **argv)
     options->setShowDiffMethod(ClsSessionOption::ShowEllipses);
     options->leftSelected().Add(QStringLiteral("Data"), QStringLiteral("1"));
     options->rightSelected().Add(QStringLiteral("Data"), QStringLiteral("1"));
+    // The core shows its pair in whichever view the run below sets.
+    class ViewHost : public CompareHost
+    {
+    public:
+        void InCompare(bool) override {}
+        CompareProgressBar *ProgressBar1() override { return nullptr; }
+        void ShowStatusText(const QString &) override {}
+        void ShowPairDetail(ClsCompareCore &core, std::shared_ptr<ClsComparePair> pair) override
+        {
+            if (view) view->ShowPairDetail(core, std::move(pair));
+        }
+        CompareViewSeam *view = nullptr;
+    } host;
     auto newCore = [&] {
-        auto core = std::make_unique<ClsCompareCore>();
+        auto core = std::make_unique<ClsCompareCore>(&host);
         core->SetAppendOpt(options);
         core->m_leftObj->setFileName(left);
         core->m_rightObj->setFileName(right);
@@ -158,7 +172,7 @@ int main(int argc, char **argv)
     {
         auto core = newCore();
         if (!core->CheckOpt(true)) return 1;
-        CompareViewSeam::Scope installed(&noView);
+        host.view = &noView;
         QElapsedTimer t;
         t.start();
         core->CompareSheetEntry(true);
@@ -183,7 +197,7 @@ int main(int argc, char **argv)
         openMs = double(clock.nsecsElapsed()) / 1e6;
         rowsToVisit = view.diffUBound() + 1;
 
-        QToolButton *next = view.ToolbarButtons.at(0);
+        QToolButton *next = view.findChild<QToolButton *>(QStringLiteral("Toolbar1Button1"));
         for (int i = 0; i < kSteps && i < rowsToVisit - 1; ++i) {
             QElapsedTimer t;
             t.start();
@@ -209,7 +223,7 @@ int main(int argc, char **argv)
     {
         auto core = newCore();
         if (!core->CheckOpt(true)) return 1;
-        CompareViewSeam::Scope installed(&viewSeam);
+        host.view = &viewSeam;
         clock.start();
         core->CompareSheetEntry(true);
     }

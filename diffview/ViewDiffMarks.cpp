@@ -10,6 +10,9 @@
 #include "engine/ClsSessionOption.h"
 #include "engine/ClsTxtCompareResult.h"
 #include "engine/ThrottledYield.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Window.h"
 #include "platform/excel/Workbook.h"
 
 #include <QTimer>
@@ -42,6 +45,19 @@ std::vector<ViewDiffMarks::MarkedPair> ViewDiffMarks::visiblePairs(int first, in
     for (auto it = from; it != m_Marked.end() && it->newLeftRow < first + count; ++it)
         pairs.push_back(*it);
     return pairs;
+}
+
+bool ViewDiffMarks::visibleRows(const AppRef &app, int *first, int *count)
+{
+    if (!app) return false;
+    try {
+        const excel::Range visible = app->ActiveWindow()->VisibleRange();
+        *first = visible.Row();
+        *count = visible.Rows().Count();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool ViewDiffMarks::draw(int showDiffMethod, int first, int count, const Sides &sides)

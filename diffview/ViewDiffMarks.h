@@ -50,6 +50,9 @@ public:
     // The indexed pairs whose aligned left row lies in [first, first + count).
     std::vector<MarkedPair> visiblePairs(int first, int count) const;
 
+    // The rows the application's window shows: first row and count; false when it cannot tell.
+    static bool visibleRows(const AppRef &app, int *first, int *count);
+
     // Marks rows [first, first + count) in the session's way of showing differences (the
     // session option's ShowDiffMethod). False when the drawing was stopped before its end: its
     // marks are still to draw.

@@ -9,6 +9,9 @@
 #include "platform/win/dialogs/MessageBox.h"
 #include "ui/ModDialog.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <exception>
 
 namespace {
@@ -73,33 +76,95 @@ int ViewSideSaver::SaveWorkbook(const BookRef &book)
         ModCommon::ShowMsg(BasicError::numbered(e), win::vbCritical, kTitle);
         return NotSaved;
     }
-    const QString failed = m_Text(QStringLiteral("SaveFailedPrompt"),
-                                  QStringLiteral("保存文件失败，文件可能是只读或者被打开! "));
     if (!asCopy) {
         try {
             book->Save();
             return SavedInPlace;
         } catch (const std::exception &e) {
-            ModCommon::ShowMsg(failed + QStringLiteral("\r\nFilename=") + fullName +
-                                   QStringLiteral("\r\n") + BasicError::describe(e),
-                               win::vbCritical, kTitle);
+            showFailure(fullName, BasicError::describe(e));
             return NotSaved;
         }
     }
-    if (name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) name += QLatin1Char('x');
     // The copy is always an .xlsx: a name typed without it gets it, and the overwrite question
     // is asked for the name actually written.
     QString folder = path;
     const QString chosen = ModDialog::ShowSaveFileDialog(
-        m_DialogOwner, name, QStringLiteral("保存副本"), folder, QStringLiteral("*.xlsx|*.xlsx"),
-        ModDialog::OFN_OVERWRITEPROMPT, QStringLiteral("xlsx"));
+        m_DialogOwner, CopyName(fullName, name), QStringLiteral("保存副本"), folder,
+        QStringLiteral("*.xlsx|*.xlsx"), ModDialog::OFN_OVERWRITEPROMPT, QStringLiteral("xlsx"));
     if (chosen.isEmpty()) return NotSaved;
     QString why;
     if (SaveWorkbookAs(book, chosen, &why)) return SavedAsCopy;
-    ModCommon::ShowMsg(failed + QStringLiteral("\r\nFilename=") + chosen +
-                           (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why),
-                       win::vbCritical, kTitle);
+    showFailure(chosen, why);
     return NotSaved;
+}
+
+QString ViewSideSaver::CopyName(const QString &fullName, const QString &name) const
+{
+    const QFileInfo original(fullName);
+    const QDir folder = original.absoluteDir();
+    QString base = name;
+    for (const char *ending : {".xlsx", ".xlsm", ".xls"})
+        if (base.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) {
+            base.chop(int(qstrlen(ending)));
+            break;
+        }
+    // The same name as .xlsx, when that is not the original and can be written (a legacy .xls
+    // file's own name); else a copy's name that no file has yet.
+    const QString same = base + QStringLiteral(".xlsx");
+    const QFileInfo sameInfo(folder.filePath(same));
+    if (sameInfo.absoluteFilePath() != original.absoluteFilePath() &&
+        (!sameInfo.exists() ||
+         (sameInfo.isFile() && (sameInfo.permissions() & QFileDevice::WriteOwner))))
+        return same;
+    const QString suffix = m_Text(QStringLiteral("CopyNameSuffix"), QStringLiteral(" - 副本"));
+    for (int n = 1;; ++n) {
+        const QString candidate = base + suffix +
+                                  (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) +
+                                  QStringLiteral(".xlsx");
+        if (!QFileInfo::exists(folder.filePath(candidate))) return candidate;
+    }
+}
+
+QString ViewSideSaver::FailureReason(const QString &fileName, const QString &why) const
+{
+    // The workbook component says why in its own words; the user reads the program's language.
+    // What the disk shows is asked first, then the component's reasons about the content.
+    const QFileInfo target(fileName);
+    const QFileInfo folder(target.absolutePath());
+    if (target.isDir())
+        return m_Text(QStringLiteral("SaveFailedFolderName"),
+                      QStringLiteral("已经有同名的文件夹。"));
+    if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner))
+        return m_Text(QStringLiteral("SaveFailedReadOnly"),
+                      QStringLiteral("该文件是只读文件，请另选文件名。"));
+    if (!folder.isDir())
+        return m_Text(QStringLiteral("SaveFailedNoFolder"), QStringLiteral("文件夹不存在。"));
+    if (!(folder.permissions() & QFileDevice::WriteOwner))
+        return m_Text(QStringLiteral("SaveFailedFolderReadOnly"),
+                      QStringLiteral("不能在该文件夹中建立文件。"));
+    static const QRegularExpression longText(
+        QStringLiteral("the text in ([A-Z]+[0-9]+) of the sheet \"(.*)\" is ([0-9]+) characters"));
+    static const QRegularExpression longFormula(
+        QStringLiteral("the formula in ([A-Z]+[0-9]+) of the sheet \"(.*)\" is longer"));
+    if (const QRegularExpressionMatch m = longText.match(why); m.hasMatch())
+        return m_Text(QStringLiteral("SaveFailedLongText"),
+                      QStringLiteral("工作表“%2”的单元格 %1 中的文字有 %3 个字符，"
+                                     "一个单元格最多只能保存 32767 个字符。"))
+            .arg(m.captured(1), m.captured(2), m.captured(3));
+    if (const QRegularExpressionMatch m = longFormula.match(why); m.hasMatch())
+        return m_Text(QStringLiteral("SaveFailedLongFormula"),
+                      QStringLiteral("工作表“%2”的单元格 %1 中的公式超过 8192 个字符。"))
+            .arg(m.captured(1), m.captured(2));
+    return m_Text(QStringLiteral("SaveFailedOther"), QStringLiteral("文件无法写入。"));
+}
+
+void ViewSideSaver::showFailure(const QString &fileName, const QString &why) const
+{
+    ModCommon::ShowMsg(m_Text(QStringLiteral("SaveFailedPrompt"),
+                              QStringLiteral("保存文件失败，文件可能是只读或者被打开! ")) +
+                           QStringLiteral("\r\nFilename=") + fileName + QStringLiteral("\r\n") +
+                           FailureReason(fileName, why),
+                       win::vbCritical, kTitle);
 }
 
 bool ViewSideSaver::SaveWorkbookAs(const BookRef &book, const QString &fileName, QString *why)

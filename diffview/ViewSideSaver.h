@@ -37,8 +37,16 @@ public:
                  ViewAligner &aligner);
     int SaveWorkbook(const BookRef &book);
     static bool SaveWorkbookAs(const BookRef &book, const QString &fileName, QString *why);
+    // The name the copy of a workbook that cannot be saved in place is offered under, in the
+    // original's folder: never the original, never a file that cannot be written.
+    QString CopyName(const QString &fullName, const QString &name) const;
+    // Why saving to the file failed, in the program's language; `why` is the workbook's own
+    // account of it.
+    QString FailureReason(const QString &fileName, const QString &why) const;
 
 private:
+    void showFailure(const QString &fileName, const QString &why) const;
+
     QWidget *m_DialogOwner;
     TextFn m_Text;
 };

@@ -25,9 +25,3 @@ void ViewSideWindowHost::giveBack(win::HWND window, win::HWND parent)
 {
     win::SetParent(window, parent);
 }
-
-void ViewSideWindowHost::install()
-{
-    static ViewSideWindowHost host;
-    SideWindowHost::install(&host);
-}

@@ -1,31 +1,24 @@
 #include "diffview/frmLeftRight.h"
 
-#include "core/ClsMap.h"
 #include "core/ModCommon.h"
-#include "core/ModFile.h"
 #include "core/Twips.h"
-#include "diffview/HookManagerSeam.h"
-#include "diffview/ModControlExcelWindows.h"
 #include "diffview/SessionOptionDialogSeam.h"
 #include "diffview/ViewAligner.h"
 #include "diffview/ViewDiffMarks.h"
+#include "diffview/ViewResultLine.h"
+#include "diffview/ViewSavePrompt.h"
 #include "diffview/ViewSideSaver.h"
 #include "diffview/ViewSideWindowHost.h"
-#include "diffview/frmPromptSave.h"
+#include "diffview/ViewToolbar.h"
+#include "diffview/ViewZoomBox.h"
 #include "engine/ClsCompareCore.h"
 #include "engine/ClsComparePair.h"
-#include "engine/ClsOneRowDiff.h"
 #include "engine/ClsSessionOption.h"
-#include "engine/ClsTxtCompareResult.h"
-#include "engine/ModCompare.h"
 #include "engine/ModExcel.h"
 #include "engine/TSingleSideConfig.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Window.h"
-#include "platform/excel/Workbook.h"
-#include "platform/excel/WorkbookData.h"
-#include "platform/excel/Worksheet.h"
 #include "platform/text/BasicError.h"
 #include "platform/text/BasicText.h"
 #include "platform/win/Windows.h"
@@ -33,19 +26,17 @@
 #include "platform/win/dialogs/MessageBox.h"
 #include "platform/win/formtemplate/FormTemplate.h"
 #include "ui/ClsSplitWnd.h"
-#include "ui/ModDialog.h"
-#include "ui/ModalDialog.h"
 #include "ui/TwipsGeometry.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 #include <exception>
 
 namespace tg = TwipsGeometry;
@@ -54,15 +45,11 @@ namespace {
 
 const QString kSection = QStringLiteral("frmLeftRight");
 const QString kTitle = QStringLiteral("Quorva");
-const QString kLinkFailed = QStringLiteral("滚动条联动功能失效！");
 
 // Design-time sizes, twips.
-constexpr int kToolbarHeight = 450;
-constexpr int kButtonWidth = 420;
 constexpr int kPaneHeight = 300;
 constexpr int kSaveButtonWidth = 450;
 constexpr int kSaveButtonHeight = 285;
-constexpr int kGap = 100;
 
 int rounded(double value)
 {
@@ -80,18 +67,35 @@ template <typename F> void ignoringErrors(F &&f)
 } // namespace
 
 frmLeftRight::frmLeftRight(QWidget *owner)
-    : QWidget(owner, Qt::Window), m_Controls(this), m_Marks(std::make_unique<ViewDiffMarks>(this)),
-      m_Saver(std::make_unique<ViewSideSaver>(
-          this, [this](const QString &key, const QString &defaultText) {
-              return text(key, defaultText);
-          }))
+    : QWidget(owner, Qt::Window), m_Controls(this), m_Marks(std::make_unique<ViewDiffMarks>(this))
 {
+    const QPointer<frmLeftRight> self(this);
+    const auto texts = [self](const QString &key, const QString &defaultText) {
+        return self ? self->text(key, defaultText) : defaultText;
+    };
+    m_Saver = std::make_unique<ViewSideSaver>(this, texts);
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("详细比较"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    // The sides' spreadsheet windows come into this view's frames through the view's host.
-    ViewSideWindowHost::install();
+    createControls();
+    m_Toolbar = std::make_unique<ViewToolbar>(
+        ViewToolbar::Controls{Toolbar1, ToolbarButtons, txtNoMoreDiff, CboSize, CmdCompareAgain,
+                              CmdQuit, CmdAdvanceOption, txtResult});
+    m_SavePrompt = std::make_unique<ViewSavePrompt>(this, m_Left, m_Right, [self](Side s) {
+        return self ? self->saveSide(s) : int(ViewSideSaver::NotSaved);
+    });
+    m_ResultLine = std::make_unique<ViewResultLine>(txtResult, txtNoMoreDiff, texts);
+    m_ZoomBox = std::make_unique<ViewZoomBox>(CboSize, texts, this);
+    styleControls();
+    connectControls();
+    m_Toolbar->place();
+    tg::move(LeftPane, 0, ViewToolbar::kHeight, 6000, kPaneHeight);
+    tg::move(RightPane, 6000, ViewToolbar::kHeight, 6000, kPaneHeight);
+    resize(Twips::toPixels(15000), Twips::toPixels(9000));
+}
 
+void frmLeftRight::createControls()
+{
     // The toolbar row: navigation buttons, the "no more differences" line, zoom, Compare again,
     // Quit, session options and the result line. Below it a title strip over each side with its
     // file name and Save button, and the two frames that host the sides' windows, with the
@@ -123,39 +127,15 @@ frmLeftRight::frmLeftRight(QWidget *owner)
     T::build(this, controls, {}, [this](QWidget *w, int index) {
         if (index < 0) m_Controls.add(w);
     });
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+}
 
-    const struct
-    {
-        const char *key;
-        QStyle::StandardPixmap picture;
-        const char *tip;
-    } buttons[] = {{"DOWN_ARROW", QStyle::SP_ArrowDown, "下一个差异"},
-                   {"UP_ARROW", QStyle::SP_ArrowUp, "上一个差异"},
-                   {"RIGHT_ARROW", QStyle::SP_ArrowRight, "复制到右边"},
-                   {"LEFT_ARROW", QStyle::SP_ArrowLeft, "复制到左边"}};
-    for (int i = 0; i < 4; ++i) {
-        QToolButton *b = ToolbarButtons[i];
-        b->setProperty("Key", QString::fromLatin1(buttons[i].key));
-        b->setIcon(style()->standardIcon(buttons[i].picture));
-        b->setToolTip(QString::fromUtf8(buttons[i].tip));
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, i] { Toolbar1_ButtonClick(i + 1); });
-    }
-    CboSize->setEditable(true);
-    CboSize->setInsertPolicy(QComboBox::NoInsert);
-    CmdCompareAgain->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    for (QLineEdit *line : {txtNoMoreDiff, txtResult}) {
-        line->setReadOnly(true);
-        line->setFrame(false);
-        line->setFocusPolicy(Qt::NoFocus);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        line->setPalette(palette);
-    }
-    QPalette red = txtNoMoreDiff->palette();
-    red.setColor(QPalette::Text, QColor(192, 0, 0));
-    txtNoMoreDiff->setPalette(red);
+void frmLeftRight::styleControls()
+{
+    m_Toolbar->dress(style());
+    m_ResultLine->style();
     for (QLineEdit *name : {TxtLeftFileName, txtRightFileName})
         name->setReadOnly(true);
     for (QPushButton *save : {CmdLeftSave, CmdRightSave}) {
@@ -164,75 +144,38 @@ frmLeftRight::frmLeftRight(QWidget *owner)
         tg::move(save, 0, 0, kSaveButtonWidth, kSaveButtonHeight);
     }
     Splitter->setAutoFillBackground(true);
+}
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-
-    connect(CmdQuit, &QPushButton::clicked, this, [this] { CmdQuit_Click(); });
-    connect(CmdAdvanceOption, &QPushButton::clicked, this, [this] { CmdAdvanceOption_Click(); });
-    connect(CmdCompareAgain, &QPushButton::clicked, this, [this] { CmdCompareAgain_Click(); });
-    connect(CmdLeftSave, &QPushButton::clicked, this, [this] { CmdLeftSave_Click(); });
-    connect(CmdRightSave, &QPushButton::clicked, this, [this] { CmdRightSave_Click(); });
-    connect(CboSize, &QComboBox::activated, this, [this] { CboSize_Click(); });
-    CboSize->installEventFilter(this);
-    if (CboSize->lineEdit()) CboSize->lineEdit()->installEventFilter(this);
-
-    // Design-time places in the toolbar row; the widths grow to what the captions need.
-    int left = 0;
-    for (int i = 0; i < ToolbarButtons.size(); ++i) {
-        tg::move(ToolbarButtons[i], left, 0, kButtonWidth, kButtonWidth);
-        if (i < 2) left += kButtonWidth;
+void frmLeftRight::connectControls()
+{
+    for (int i = 0; i < 4; ++i)
+        connect(ToolbarButtons[i], &QToolButton::clicked, this,
+                [this, i] { Toolbar1_ButtonClick(i + 1); });
+    connect(Timer1, &QTimer::timeout, this, &frmLeftRight::Timer1_Timer);
+    connect(CmdQuit, &QPushButton::clicked, this, &frmLeftRight::CmdQuit_Click);
+    connect(CmdAdvanceOption, &QPushButton::clicked, this, &frmLeftRight::CmdAdvanceOption_Click);
+    connect(CmdCompareAgain, &QPushButton::clicked, this, &frmLeftRight::CmdCompareAgain_Click);
+    connect(CmdLeftSave, &QPushButton::clicked, this, &frmLeftRight::CmdLeftSave_Click);
+    connect(CmdRightSave, &QPushButton::clicked, this, &frmLeftRight::CmdRightSave_Click);
+    connect(CboSize, &QComboBox::activated, this, &frmLeftRight::CboSize_Click);
+    connect(m_ZoomBox.get(), &ViewZoomBox::enterPressed, this, &frmLeftRight::zoomEntered);
+    for (ViewSide *s : {&m_Left, &m_Right}) {
+        connect(s, &ViewSide::changed, this, &frmLeftRight::sheetChanged);
+        connect(s, &ViewSide::selectionChanged, this, &frmLeftRight::sheetSelectionChanged);
     }
-    const auto atLeast = [](QWidget *w, int twips) {
-        return std::max(twips, Twips::fromPixels(w->sizeHint().width()));
-    };
-    tg::move(txtNoMoreDiff, left + kGap, 20, atLeast(txtNoMoreDiff, 1900), 400);
-    left = tg::left(txtNoMoreDiff) + tg::width(txtNoMoreDiff) + kGap;
-    tg::move(CboSize, left, 0, atLeast(CboSize, 1100), 400);
-    left += tg::width(CboSize) + kGap;
-    tg::move(CmdCompareAgain, left, 0, atLeast(CmdCompareAgain, 500), 400);
-    left += tg::width(CmdCompareAgain) + kGap;
-    tg::move(CmdQuit, left, 0, atLeast(CmdQuit, 900), 400);
-    left += tg::width(CmdQuit) + kGap;
-    tg::move(CmdAdvanceOption, left, 0, atLeast(CmdAdvanceOption, 1200), 400);
-    left += tg::width(CmdAdvanceOption) + kGap;
-    tg::move(txtResult, left, 20, 2600, 400);
-    tg::move(Toolbar1, 0, 0, 12000, kToolbarHeight);
-    tg::move(LeftPane, 0, kToolbarHeight, 6000, kPaneHeight);
-    tg::move(RightPane, 6000, kToolbarHeight, 6000, kPaneHeight);
-    resize(Twips::toPixels(15000), Twips::toPixels(9000));
+    connect(&m_Link, &ViewScrollLink::painted, this, &frmLeftRight::NeedReDraw);
+    connect(&m_Link, &ViewScrollLink::scrolled, this, [this] {
+        m_ResultLine->showNoMoreDiff(false);
+        NeedReDraw();
+    });
 }
 
 frmLeftRight::~frmLeftRight()
 {
     // A view deleted without closing (the program ends) still gives the windows back.
     if (!m_Unloaded && m_Loaded) Form_Unload();
-    disconnectSheetEvents();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Public members
-
-void frmLeftRight::NeedReDraw()
-{
-    m_ReDraw = true;
-}
-
-void frmLeftRight::NeedNotReDraw()
-{
-    m_ReDraw = false;
-}
-
-void frmLeftRight::SetOpt(ClsCompareCore *core)
-{
-    m_Core = core;
-}
-
-void frmLeftRight::SetPair(std::shared_ptr<ClsComparePair> pair)
-{
-    m_Pair = std::move(pair);
+    m_Left.unbindSheet();
+    m_Right.unbindSheet();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,8 +200,8 @@ void frmLeftRight::Form_Load()
     m_SplitWnd->OnParentResize();
     connect(m_SplitWnd.get(), &ClsSplitWnd::Resize, this, [this] {
         // The user dragged the bar: each side's window fits its frame again.
-        if (m_LeftObj) m_LeftObj->Event_ParentWndResize();
-        if (m_RightObj) m_RightObj->Event_ParentWndResize();
+        fitFrames();
+        drawMarksSoon();
     });
     Form_Resize();
     Timer1->start();
@@ -291,14 +234,27 @@ void frmLeftRight::Form_Activate()
     ignoringErrors([this] { BuildDiffList(); });
     ignoringErrors([this] {
         win::SetForegroundWindow(win::hwndOf(this));
-        if (m_LeftApp) win::SetForegroundWindow(m_LeftApp->Hwnd());
+        if (m_Left.app()) win::SetForegroundWindow(m_Left.app()->Hwnd());
     });
     ignoringErrors([this] { UpdateSaveButtons(); });
-    if (m_LeftObj) {
-        ignoringErrors([this] { m_LeftObj->Event_ParentWndResize(); });
-        ignoringErrors([this] { m_RightObj->Event_ParentWndResize(); });
-    }
+    fitFrames();
     CmdCompareAgain->setFocus();
+    drawMarksSoon();
+}
+
+void frmLeftRight::drawMarksSoon()
+{
+    // The alignment's rows and the windows' new sizes repaint the sheets from the event loop,
+    // which wipes marks drawn before: the first screen's marks come after those repaints, not
+    // with the next tick.
+    if (m_MarksQueued) return;
+    m_MarksQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_MarksQueued = false;
+        if (m_Unloaded || !m_Activated) return;
+        NeedReDraw();
+        DrawDiffMarks();
+    });
 }
 
 void frmLeftRight::resizeEvent(QResizeEvent *event)
@@ -319,8 +275,7 @@ void frmLeftRight::Form_Resize()
     const int half = rounded(tg::formWidth(this) / 2.0);
     const int scaleWidth = tg::width(this);
     const int scaleHeight = tg::height(this);
-    // The toolbar is aligned to the top: it spans the window.
-    tg::move(Toolbar1, 0, 0, scaleWidth, kToolbarHeight);
+    m_Toolbar->fit(scaleWidth);
     tg::move(LeftPane, 0, tg::top(Toolbar1) + tg::height(Toolbar1), half, kPaneHeight);
     tg::move(RightPane, tg::left(LeftPane) + tg::width(LeftPane), tg::top(LeftPane), half,
              tg::height(LeftPane));
@@ -335,16 +290,6 @@ void frmLeftRight::Form_Resize()
     tg::move(frameLeft, 0, paneTop, half, paneHeight);
     tg::move(frameRight, tg::left(frameLeft) + tg::width(frameLeft), tg::top(frameLeft),
              tg::width(frameLeft) - 100, tg::height(frameLeft));
-    tg::move(CmdQuit, tg::left(CmdQuit), 0, tg::width(CmdQuit), 400);
-    tg::move(CmdAdvanceOption, tg::left(CmdQuit) + tg::width(CmdQuit) + kGap, tg::top(CmdQuit),
-             tg::width(CmdAdvanceOption), tg::height(CmdQuit));
-    tg::move(txtResult, tg::left(CmdAdvanceOption) + tg::width(CmdAdvanceOption) + kGap,
-             tg::top(CmdQuit) + 20, tg::width(txtResult), tg::height(CmdQuit));
-    if (ToolbarButtons.size() > 1) {
-        QToolButton *second = ToolbarButtons.at(1);
-        tg::move(txtNoMoreDiff, tg::left(second) + tg::width(second) + kGap, tg::top(CmdQuit) + 20,
-                 tg::width(txtNoMoreDiff), tg::height(CmdQuit));
-    }
     if (m_SplitWnd) {
         m_SplitWnd->setTop(paneTop);
         m_SplitWnd->setWidth(scaleWidth);
@@ -352,9 +297,9 @@ void frmLeftRight::Form_Resize()
         m_SplitWnd->setMaxWidth(scaleWidth);
         m_SplitWnd->OnParentResize();
     }
-    if (m_LeftObj && m_Activated) {
-        ignoringErrors([this] { m_LeftObj->Event_ParentWndResize(); });
-        ignoringErrors([this] { m_RightObj->Event_ParentWndResize(); });
+    if (m_Left.config() && m_Activated) {
+        fitFrames();
+        drawMarksSoon(); // a resized window repainted without them
     }
 }
 
@@ -385,20 +330,19 @@ bool frmLeftRight::Form_QueryUnload()
         m_Marks->afterDrawing([this] { close(); });
         return false;
     }
-    if (m_Comparing) {
+    if (comparing()) {
         // The engine compares the hosted workbooks: they must stay until it has stopped.
-        if (m_CloseWhenIdle) return false;
+        if (m_CompareAgain.closing()) return false;
         if (ModCommon::ShowMsg(
                 text(QStringLiteral("CancelTitle"), QStringLiteral("正在比较，是否取消？")),
                 win::vbYesNo + win::vbExclamation, kTitle) != win::vbYes)
             return false;
-        ModCompare::SetCancelCompare(true);
-        m_CloseWhenIdle = true;
+        m_CompareAgain.closeWhenDone();
         return false;
     }
-    if (m_Prompting) return false;
+    if (m_SavePrompt->open()) return false;
     if (m_Closing) return true;
-    if (saved(true) && saved(false)) return true;
+    if (saved(Side::Left) && saved(Side::Right)) return true;
     PromptSaveChanges([this](int r) {
         if (r == 0) return;
         m_Closing = true;
@@ -412,18 +356,15 @@ void frmLeftRight::Form_Unload()
     m_Unloaded = true;
     m_Marks->detach();
     Timer1->stop();
-    disconnectSheetEvents();
+    m_Left.unbindSheet();
+    m_Right.unbindSheet();
     // The windows go back to their applications (and the workbooks are closed) before the
     // scroll linkage ends.
     if (m_Core) ignoringErrors([this] { m_Core->ExcelWndUnloaded(); });
-    ignoringErrors([this] {
-        if (m_LeftApp) m_LeftApp->setDisplayAlerts(m_LeftAlerts);
-    });
-    ignoringErrors([this] {
-        if (m_RightApp) m_RightApp->setDisplayAlerts(m_RightAlerts);
-    });
+    m_Left.restoreAlerts();
+    m_Right.restoreAlerts();
     m_Aligner.reset();
-    m_hooker.reset();
+    m_Link.release();
     m_SplitWnd.reset();
     emit unloaded();
 }
@@ -435,160 +376,82 @@ bool frmLeftRight::EmbedExcelWindows()
 {
     try {
         if (!m_Core || !m_Pair) throw BasicError(91);
-        m_LeftObj = m_Core->m_leftObj;
-        m_RightObj = m_Core->m_rightObj;
-        if (!m_LeftObj || !m_RightObj) throw BasicError(91);
+        m_Left.attach(m_Core->m_leftObj);
+        m_Right.attach(m_Core->m_rightObj);
+        if (!m_Left.config() || !m_Right.config()) throw BasicError(91);
         BindSheetEvents();
-        if (!m_LeftSheet || !m_RightSheet) throw BasicError(91);
-        m_LeftObj->Initialize(win::hwndOf(frameLeft), m_LeftSheet->Name());
-        m_RightObj->Initialize(win::hwndOf(frameRight), m_RightSheet->Name());
+        if (!m_Left.sheet() || !m_Right.sheet()) throw BasicError(91);
+        // The sides' spreadsheet windows come into this view's frames through the view's host.
+        static ViewSideWindowHost windowHost;
+        m_Left.host(windowHost, win::hwndOf(frameLeft));
+        m_Right.host(windowHost, win::hwndOf(frameRight));
         m_Core->ShowWnd(true);
-        m_LeftApp = m_LeftObj->GetExcelApp();
-        m_RightApp = m_RightObj->GetExcelApp();
-        if (!m_LeftApp || !m_RightApp) throw BasicError(91);
-        ModControlExcel::SetWindowSizable(m_LeftApp->Hwnd(), false);
-        ModControlExcel::SetWindowSizable(m_RightApp->Hwnd(), false);
+        m_Left.takeApp();
+        m_Right.takeApp();
+        if (!m_Left.app() || !m_Right.app()) throw BasicError(91);
         InitToolbar();
-        ModExcel::CloseCommandBars(m_LeftApp->Hwnd());
-        ModExcel::CloseCommandBars(m_RightApp->Hwnd());
+        m_Left.fixWindow();
+        m_Right.fixWindow();
     } catch (const std::exception &e) {
         ModCommon::ShowMsg(BasicError::numbered(e), win::vbCritical, kTitle);
         close();
         return false;
     }
     // Without the linkage the view still works: the windows just scroll on their own.
-    try {
-        m_hooker = HookManagerSeam::createManager();
-    } catch (const std::exception &e) {
-        ModCommon::ShowMsg(BasicError::numbered(e) + QStringLiteral("\r\n") + kLinkFailed,
-                           win::vbCritical, kTitle);
-        return true;
-    }
-    m_hooker->OnPaint = [this](int, int) { NeedReDraw(); };
-    m_hooker->OnScrolled = [this](int, int, int) {
-        showNoMoreDiff(false);
-        NeedReDraw();
-    };
+    if (!m_Link.create()) return true;
     StartScrollSync();
     return true;
 }
 
-void frmLeftRight::BindSheetEvents()
-{
-    disconnectSheetEvents();
-    m_Pair->InitLeft(m_LeftObj->GetDoc(), QString());
-    m_Pair->InitRight(m_RightObj->GetDoc(), QString());
-    m_LeftSheet = m_Pair->GetLeftSheet();
-    m_RightSheet = m_Pair->GetRightSheet();
-    if (m_LeftSheet) {
-        m_LeftChangeId =
-            m_LeftSheet->onChange([this](const excel::Range &t) { sheetChanged(true, t); });
-        m_LeftSelectId = m_LeftSheet->onSelectionChange(
-            [this](const excel::Range &) { sheetSelectionChanged(true); });
-    }
-    if (m_RightSheet) {
-        m_RightChangeId =
-            m_RightSheet->onChange([this](const excel::Range &t) { sheetChanged(false, t); });
-        m_RightSelectId = m_RightSheet->onSelectionChange(
-            [this](const excel::Range &) { sheetSelectionChanged(false); });
-    }
-    m_LeftApp = m_LeftObj->GetExcelApp();
-    m_RightApp = m_RightObj->GetExcelApp();
-}
-
-void frmLeftRight::disconnectSheetEvents()
-{
-    if (m_LeftSheet) {
-        m_LeftSheet->disconnect(m_LeftChangeId);
-        m_LeftSheet->disconnect(m_LeftSelectId);
-    }
-    if (m_RightSheet) {
-        m_RightSheet->disconnect(m_RightChangeId);
-        m_RightSheet->disconnect(m_RightSelectId);
-    }
-    m_LeftChangeId = m_LeftSelectId = m_RightChangeId = m_RightSelectId = 0;
-}
-
-void frmLeftRight::StartScrollSync()
-{
-    if (!m_hooker || !m_LeftApp || !m_RightApp) return;
-    try {
-        m_hooker->RemoveAllPairs();
-        const int left = m_LeftApp->Hwnd();
-        const int right = m_RightApp->Hwnd();
-        m_hooker->AddPair(left, right);
-        m_hooker->AddPair(right, left);
-        if (!m_hooker->SetSpyHook(true)) ModCommon::ShowMsg(kLinkFailed, win::vbCritical, kTitle);
-    } catch (const std::exception &e) {
-        ModCommon::ShowMsg(BasicError::numbered(e) + QStringLiteral("\r\n") + kLinkFailed,
-                           win::vbCritical, kTitle);
-    }
-}
-
 void frmLeftRight::InitToolbar()
 {
-    for (int i = 0; i < ToolbarButtons.size(); ++i)
-        ToolbarButtons.at(i)->setVisible(i < 2);
-    CmdCompareAgain->setToolTip(QStringLiteral("再次比较"));
-    showFileName(true);
-    showFileName(false);
-    CboSize->clear();
-    for (int percent = 10; percent <= 100; percent += 10)
-        CboSize->addItem(QString::number(percent) + QLatin1Char('%'));
-    for (int percent = 200; percent <= 400; percent += 100)
-        CboSize->addItem(QString::number(percent) + QLatin1Char('%'));
-    // The list's entry is the one shown, so that its arrow keys step from 100%.
-    CboSize->setCurrentIndex(CboSize->findText(QStringLiteral("100%")));
-    CboSize->setEditText(QStringLiteral("100%"));
+    m_Toolbar->init();
+    showFileName(Side::Left);
+    showFileName(Side::Right);
+    m_ZoomBox->fill();
     m_Zoom = 100;
-    tg::move(CboSize, tg::left(CboSize), 0);
-    tg::move(CmdCompareAgain, tg::left(CmdCompareAgain), 0);
 }
 
-void frmLeftRight::showFileName(bool left)
+void frmLeftRight::showFileName(Side s)
 {
-    QString folder;
-    ignoringErrors([&] {
-        (left ? TxtLeftFileName : txtRightFileName)
-            ->setText(ModFile::SplitFilePath(app(left)->ActiveWorkbook()->FullName(), folder));
-    });
+    QString name;
+    if (side(s).workbookName(&name))
+        (isLeft(s) ? TxtLeftFileName : txtRightFileName)->setText(name);
 }
 
 void frmLeftRight::UpdateSaveButtons()
 {
     CmdLeftSave->setEnabled(false);
     CmdRightSave->setEnabled(false);
-    if (m_LeftObj && m_LeftObj->GetDoc()) {
+    if (m_Left.book()) {
         // The rows the alignment inserted are not the user's changes.
-        ignoringErrors([this] { m_LeftObj->GetDoc()->setSaved(true); });
-        ignoringErrors([this] {
-            if (m_RightObj && m_RightObj->GetDoc()) m_RightObj->GetDoc()->setSaved(true);
-        });
+        m_Left.markSaved();
+        m_Right.markSaved();
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Events of the sheets and the timer
 
-void frmLeftRight::sheetChanged(bool left, const excel::Range &target)
+void frmLeftRight::sheetChanged(Side s, const excel::Range &target)
 {
-    m_Marks->noteEdit(left);
-    if (m_Aligner) m_Aligner->sheetChanged(left, target);
-    (left ? CmdLeftSave : CmdRightSave)->setEnabled(true);
+    m_Marks->noteEdit(isLeft(s));
+    if (m_Aligner) m_Aligner->sheetChanged(isLeft(s), target);
+    saveButton(s)->setEnabled(true);
 }
 
-void frmLeftRight::sheetSelectionChanged(bool left)
+void frmLeftRight::sheetSelectionChanged(Side s)
 {
     ignoringErrors([&] {
-        if (AppRef a = app(left)) win::SetForegroundWindow(a->Hwnd());
+        if (ViewSide::AppRef a = side(s).app()) win::SetForegroundWindow(a->Hwnd());
     });
 }
 
 void frmLeftRight::Timer1_Timer()
 {
-    if (m_Unloaded || m_Comparing) return;
-    CmdLeftSave->setEnabled(!saved(true));
-    CmdRightSave->setEnabled(!saved(false));
+    if (m_Unloaded || comparing()) return;
+    CmdLeftSave->setEnabled(!saved(Side::Left));
+    CmdRightSave->setEnabled(!saved(Side::Right));
     if (m_ReDraw) DrawDiffMarks();
 }
 
@@ -602,37 +465,32 @@ void frmLeftRight::BuildDiffList()
     m_DiffList.build(*m_Aligner, m_Pair);
     m_Marks->index(m_Pair);
     GotoCurrentDiff();
-    ClsTxtCompareResult &recorder = *m_Pair->GetTxtRecorder();
-    if (!m_Pair->wasCompared())
-        // Empty results of a pair that was not compared say nothing about its sheets.
-        txtResult->setText(text(QStringLiteral("NotCompared"), QStringLiteral("没有比较")));
-    else if (recorder.GetLeftSingleRows().count() != 0 ||
-             recorder.GetRightSingleRows().count() != 0 || m_Pair->DiffRowCount() != 0)
-        txtResult->setText(QStringLiteral("差异行数：") +
-                           QString::number(m_DiffList.upperBound() + 1));
-    else
-        txtResult->setText(QStringLiteral("完全相等"));
-    txtResult->setVisible(true);
+    m_ResultLine->show(*m_Pair, m_DiffList.upperBound() + 1);
 }
 
 void frmLeftRight::GotoCurrentDiff()
 {
     const int row = m_DiffList.currentRow();
     if (row < 0) return;
-    ignoringErrors([&] { m_LeftApp->ActiveWindow()->setScrollRow(row); });
-    ignoringErrors([&] { m_RightApp->ActiveWindow()->setScrollRow(row); });
+    for (Side s : kBothSides)
+        ignoringErrors([&] { side(s).app()->ActiveWindow()->setScrollRow(row); });
     NeedReDraw();
     DrawDiffMarks();
 }
 
+bool frmLeftRight::idle() const
+{
+    return !comparing() && !m_Unloaded;
+}
+
 void frmLeftRight::Toolbar1_ButtonClick(int index)
 {
-    if (m_Comparing || m_Unloaded) return;
+    if (!idle()) return;
     switch (index) {
     case 1:
     case 2:
         if (!(index == 1 ? m_DiffList.next() : m_DiffList.previous())) {
-            showNoMoreDiff(true);
+            m_ResultLine->showNoMoreDiff(true);
             return;
         }
         GotoCurrentDiff();
@@ -646,23 +504,16 @@ void frmLeftRight::Toolbar1_ButtonClick(int index)
     default:
         return;
     }
-    showNoMoreDiff(false);
-}
-
-void frmLeftRight::showNoMoreDiff(bool show)
-{
-    txtNoMoreDiff->setVisible(show);
+    m_ResultLine->showNoMoreDiff(false);
 }
 
 void frmLeftRight::CopyDiffRowToOtherSide(int direction)
 {
     const int row = m_DiffList.currentRow();
     if (row < 0) return;
+    const Side target = direction == 1 ? Side::Right : Side::Left;
     try {
-        if (direction == 1)
-            ModExcel::CopyRowValues(m_RightSheet, row, m_LeftSheet, row);
-        else
-            ModExcel::CopyRowValues(m_LeftSheet, row, m_RightSheet, row);
+        ModExcel::CopyRowValues(side(target).sheet(), row, side(otherSide(target)).sheet(), row);
     } catch (const std::exception &e) {
         ModCommon::ShowMsg(BasicError::numbered(e), win::vbCritical, kTitle);
     }
@@ -671,30 +522,17 @@ void frmLeftRight::CopyDiffRowToOtherSide(int direction)
 // ---------------------------------------------------------------------------------------------
 // Marks
 
-bool frmLeftRight::visibleRows(int *first, int *count) const
-{
-    if (!m_LeftApp) return false;
-    try {
-        const excel::Range visible = m_LeftApp->ActiveWindow()->VisibleRange();
-        *first = visible.Row();
-        *count = visible.Rows().Count();
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
 void frmLeftRight::DrawDiffMarks()
 {
     if (!m_ReDraw || !m_Pair || !m_Pair->GetTxtRecorder()) return;
     // A drawing that yields lets the timer and the commands run: they never draw over it.
-    if (m_Marks->drawing() || m_Comparing || m_Unloaded) return;
+    if (m_Marks->drawing() || !idle()) return;
     int first = 0, count = 0;
-    if (!m_Option || !visibleRows(&first, &count)) {
+    if (!m_Option || !ViewDiffMarks::visibleRows(m_Left.app(), &first, &count)) {
         NeedNotReDraw();
         return;
     }
-    const ViewDiffMarks::Sides sides{m_LeftApp, m_RightApp, book(true), book(false),
+    const ViewDiffMarks::Sides sides{m_Left.app(), m_Right.app(), m_Left.book(), m_Right.book(),
                                      m_Aligner.get()};
     // A stopped drawing leaves its marks pending.
     if (m_Marks->draw(m_Option->ShowDiffMethod(), first, count, sides)) NeedNotReDraw();
@@ -713,33 +551,6 @@ bool frmLeftRight::drawing() const
 // ---------------------------------------------------------------------------------------------
 // Zoom
 
-bool frmLeftRight::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == CboSize || (CboSize && watched == CboSize->lineEdit())) &&
-        event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        switch (key->key()) {
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            zoomEntered();
-            return true;
-        case Qt::Key_Backspace:
-            return false;
-        default:
-            break;
-        }
-        // Typed characters: digits only. Keys without a character (arrows, Delete) pass.
-        const QString typed = key->text();
-        if (!typed.isEmpty() && typed.at(0).unicode() >= 0x20 && typed.at(0).unicode() != 0x7f &&
-            !(typed.at(0) >= QLatin1Char('0') && typed.at(0) <= QLatin1Char('9')))
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void frmLeftRight::CboSize_Click()
 {
     zoomEntered();
@@ -747,30 +558,16 @@ void frmLeftRight::CboSize_Click()
 
 void frmLeftRight::zoomEntered()
 {
-    if (m_Comparing || m_Unloaded) return;
-    QString typed = CboSize->currentText();
-    if (typed.endsWith(QLatin1Char('%'))) typed.chop(1);
-    float v = float(BasicText::val(typed));
-    if (v < 1) {
-        v = 1;
-        CboSize->setEditText(QStringLiteral("1"));
-    } else if (v > 10000) {
-        v = 10000;
-        CboSize->setEditText(QStringLiteral("10000"));
-    }
-    if (v < 10 || v > 400)
-        ModCommon::ShowMsg(text(QStringLiteral("ValidSizeRange"), QStringLiteral("有效范围是")) +
-                               QStringLiteral(" 10-400"),
-                           win::vbCritical, QString());
-    m_Zoom = v;
+    if (!idle()) return;
+    m_Zoom = m_ZoomBox->entered();
     ApplyZoom();
 }
 
 void frmLeftRight::ApplyZoom()
 {
     const int percent = rounded(m_Zoom);
-    if (m_LeftObj) m_LeftObj->Zoom(percent);
-    if (m_RightObj) m_RightObj->Zoom(percent);
+    m_Left.zoom(percent);
+    m_Right.zoom(percent);
     NeedReDraw();
 }
 
@@ -779,79 +576,42 @@ void frmLeftRight::ApplyZoom()
 
 void frmLeftRight::CmdLeftSave_Click()
 {
-    if (m_Comparing || m_Unloaded) return;
-    SaveLeftSide();
+    if (idle()) SaveLeftSide();
 }
 
 void frmLeftRight::CmdRightSave_Click()
 {
-    if (m_Comparing || m_Unloaded) return;
-    SaveRightSide();
+    if (idle()) SaveRightSide();
 }
 
 int frmLeftRight::SaveLeftSide()
 {
-    return saveSide(true);
+    return saveSide(Side::Left);
 }
 
 int frmLeftRight::SaveRightSide()
 {
-    return saveSide(false);
+    return saveSide(Side::Right);
 }
 
-int frmLeftRight::saveSide(bool left)
+int frmLeftRight::saveSide(Side s)
 {
-    TSingleSideConfig *s = side(left);
-    if (!s || !book(left)) return ViewSideSaver::NotSaved;
+    ViewSide &v = side(s);
+    if (!v.config() || !v.book()) return ViewSideSaver::NotSaved;
     if (!m_Aligner) m_Aligner = std::make_unique<ViewAligner>();
-    const SheetRef sheet = left ? m_LeftSheet : m_RightSheet;
-    QString sheetName;
-    ignoringErrors([&] {
-        if (sheet) sheetName = sheet->Name();
-    });
-    const int r = m_Saver->saveSide(left, *s, sheetName, *m_Aligner);
+    const int r = m_Saver->saveSide(isLeft(s), *v.config(), v.sheetName(), *m_Aligner);
     const bool written = r == ViewSideSaver::SavedInPlace || r == ViewSideSaver::SavedAsCopy;
-    (left ? CmdLeftSave : CmdRightSave)->setEnabled(!written);
+    saveButton(s)->setEnabled(!written);
+    // Saved or not, the rows went out and came back: the sheet repaints without the marks.
     NeedReDraw();
-    if (r == ViewSideSaver::SavedAsCopy) showFileName(left); // the workbook now is the copy
+    drawMarksSoon();
+    if (r == ViewSideSaver::SavedAsCopy) showFileName(s); // the workbook now is the copy
     return r;
 }
 
 void frmLeftRight::PromptSaveChanges(std::function<void(int)> then)
 {
-    m_Prompting = true;
-    auto *prompt = new frmPromptSave(this);
-    prompt->InitDirty(!saved(true), !saved(false));
-    ModalDialog::show(prompt, [this, prompt, then](int) {
-        m_Prompting = false;
-        int r = 0;
-        switch (prompt->Selected()) {
-        case frmPromptSave::SaveTicked:
-            r = 2;
-            if (prompt->SaveLeft()) r = SaveLeftSide();
-            if (prompt->SaveRight() && r != 0) r = SaveRightSide();
-            break;
-        case frmPromptSave::DontSave:
-            r = 1;
-            break;
-        default:
-            r = 0;
-            break;
-        }
-        if (r != 0) {
-            // Answered: the sides not saved are closed without saving and without a question.
-            for (bool left : {true, false}) {
-                const AppRef a = app(left);
-                if (!a || saved(left)) continue;
-                ignoringErrors([&] {
-                    const bool alerts = a->DisplayAlerts();
-                    a->setDisplayAlerts(false);
-                    (left ? m_LeftAlerts : m_RightAlerts) = alerts;
-                });
-            }
-        }
-        if (then) then(r);
-    });
+    m_SavePrompt->ask(std::move(then));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -859,13 +619,14 @@ void frmLeftRight::PromptSaveChanges(std::function<void(int)> then)
 
 void frmLeftRight::CmdCompareAgain_Click()
 {
-    if (m_Comparing || m_Prompting || m_Unloaded || !m_Activated) return;
+    if (comparing() || m_SavePrompt->open() || m_Unloaded || !m_Activated) return;
     if (m_Marks->drawing()) {
         m_Marks->stop();
         m_Marks->afterDrawing([this] { CmdCompareAgain_Click(); });
         return;
     }
-    if (CmdLeftSave->isEnabled() || CmdRightSave->isEnabled() || !saved(true) || !saved(false)) {
+    if (CmdLeftSave->isEnabled() || CmdRightSave->isEnabled() || !saved(Side::Left) ||
+        !saved(Side::Right)) {
         PromptSaveChanges([this](int r) {
             if (r != 0) compareAgain();
         });
@@ -876,87 +637,46 @@ void frmLeftRight::CmdCompareAgain_Click()
 
 void frmLeftRight::compareAgain()
 {
-    if (m_Unloaded || !m_LeftObj || !m_RightObj || !m_Pair) return;
+    if (m_Unloaded || !m_Left.config() || !m_Right.config() || !m_Pair) return;
     setBusy(true);
-    try {
-        m_LeftObj->ReOpenDoc();
-        m_RightObj->ReOpenDoc();
-        ignoringErrors([this] {
-            if (m_LeftApp) m_LeftApp->setDisplayAlerts(m_LeftAlerts);
-        });
-        ignoringErrors([this] {
-            if (m_RightApp) m_RightApp->setDisplayAlerts(m_RightAlerts);
-        });
-        BindSheetEvents();
-        StartScrollSync();
-        m_Pair->BeginCompare();
-    } catch (const std::exception &e) {
-        ModCommon::ShowMsg(BasicError::numbered(e), win::vbCritical, kTitle);
-    }
-    if (m_CloseWhenIdle) {
-        // The cancel was this view's own: the session's other sheet pairs still come.
-        ModCompare::SetCancelCompare(false);
-    }
-    // The engine is done with the workbooks: the new alignment draws its marks at once.
-    m_Comparing = false;
-    // A second run's view of the workbooks: aligned anew, the compared sheet alone.
+    const int zoom = m_CompareAgain.run(*m_Pair);
+    // The engine is done with the workbooks: the new alignment draws its marks at once. A
+    // second run's view of the workbooks: aligned anew, the compared sheet alone.
     ignoringErrors([this] { BuildDiffList(); });
-    ignoringErrors([this] {
-        if (m_LeftSheet) m_LeftObj->ShowOneSheet(m_LeftSheet->Name());
-    });
-    ignoringErrors([this] {
-        if (m_RightSheet) m_RightObj->ShowOneSheet(m_RightSheet->Name());
-    });
+    m_Left.showSheetAlone();
+    m_Right.showSheetAlone();
+    if (zoom > 0) {
+        m_Zoom = zoom;
+        m_ZoomBox->showPercent(zoom);
+        ApplyZoom();
+    }
     ignoringErrors([this] { UpdateSaveButtons(); });
     // The files compared now are the sides' own again, not a copy saved meanwhile.
-    showFileName(true);
-    showFileName(false);
-    showNoMoreDiff(false);
+    showFileName(Side::Left);
+    showFileName(Side::Right);
+    m_ResultLine->showNoMoreDiff(false);
     setBusy(false);
-    if (m_CloseWhenIdle) QTimer::singleShot(0, this, [this] { close(); });
+    drawMarksSoon();
+    if (m_CompareAgain.closing()) QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void frmLeftRight::setBusy(bool busy)
 {
-    m_Comparing = busy;
-    for (QWidget *w : std::initializer_list<QWidget *>{CboSize, CmdCompareAgain, CmdAdvanceOption,
-                                                       LeftPane, RightPane, frameLeft, frameRight})
+    m_Toolbar->setBusy(busy);
+    for (QWidget *w : std::initializer_list<QWidget *>{LeftPane, RightPane, frameLeft, frameRight})
         w->setEnabled(!busy);
-    for (QToolButton *b : ToolbarButtons)
-        b->setEnabled(!busy);
 }
 
 void frmLeftRight::CmdAdvanceOption_Click()
 {
-    if (m_Comparing || m_Unloaded || !m_Option) return;
+    if (!idle() || !m_Option) return;
     SessionOptionDialogSeam *dialog = SessionOptionDialogSeam::installed();
     if (!dialog) return;
     // A changed marking method takes effect at the next tick; nothing is compared again.
-    dialog->show(m_Option.get(), this, [this](bool) { NeedReDraw(); });
-}
-
-// ---------------------------------------------------------------------------------------------
-// Helpers
-
-TSingleSideConfig *frmLeftRight::side(bool left) const
-{
-    return (left ? m_LeftObj : m_RightObj).get();
-}
-
-frmLeftRight::AppRef frmLeftRight::app(bool left) const
-{
-    return left ? m_LeftApp : m_RightApp;
-}
-
-bool frmLeftRight::saved(bool left) const
-{
-    return ViewSideSaver::isSaved(book(left));
-}
-
-frmLeftRight::BookRef frmLeftRight::book(bool left) const
-{
-    TSingleSideConfig *s = side(left);
-    return s ? s->GetDoc() : nullptr;
+    const QPointer<frmLeftRight> self(this);
+    dialog->show(m_Option.get(), this, [self](bool) {
+        if (self) self->NeedReDraw();
+    });
 }
 
 QString frmLeftRight::text(const QString &key, const QString &defaultText)

@@ -5,9 +5,8 @@
 #include "engine/ClsComparePair.h"
 #include "engine/ClsScript.h"
 #include "engine/ClsSessionOption.h"
-#include "engine/CompareMainWindow.h"
+#include "engine/CompareHost.h"
 #include "engine/CompareProgressBar.h"
-#include "engine/CompareViewSeam.h"
 #include "engine/ModCompare.h"
 #include "engine/TSingleSideConfig.h"
 #include "platform/excel/Application.h"
@@ -39,14 +38,16 @@ template <typename F> void ignoringErrors(F &&f)
 
 } // namespace
 
-ClsCompareCore::ClsCompareCore()
+ClsCompareCore::ClsCompareCore(CompareHost *host)
     : m_leftObj(std::make_shared<TSingleSideConfig>()),
-      m_rightObj(std::make_shared<TSingleSideConfig>()), m_script(std::make_shared<ClsScript>())
+      m_rightObj(std::make_shared<TSingleSideConfig>()), m_script(std::make_shared<ClsScript>()),
+      m_host(host)
 {
     // A failing user script stops the comparison through the comparison's own cancel flag.
     ClsScript::setCancelFlag(&ModCompare::IsCancelCompare, &ModCompare::SetCancelCompare);
-    if (CompareMainWindow *window = CompareMainWindow::installed())
-        m_progressBar = window->ProgressBar1();
+    if (m_host) m_progressBar = m_host->ProgressBar1();
+    m_leftObj->SetCompareHost(m_host);
+    m_rightObj->SetCompareHost(m_host);
 }
 
 ClsCompareCore::~ClsCompareCore()
@@ -139,7 +140,7 @@ void ClsCompareCore::ShowWnd(bool bShow)
 
 void ClsCompareCore::setBusy(bool busy)
 {
-    if (CompareMainWindow *window = CompareMainWindow::installed()) window->InCompare(busy);
+    if (m_host) m_host->InCompare(busy);
 }
 
 void ClsCompareCore::SetupPair(ClsComparePair &pair, const QString &leftSheetName,
@@ -159,11 +160,12 @@ void ClsCompareCore::SetupPair(ClsComparePair &pair, const QString &leftSheetNam
     pair.SetLeftSideObj(m_leftObj);
     pair.SetRightSideObj(m_rightObj);
     pair.SetProgressBarObj(m_progressBar);
+    pair.SetHost(m_host);
 }
 
 void ClsCompareCore::ShowPairDetail(const std::shared_ptr<ClsComparePair> &pair)
 {
-    if (CompareViewSeam *view = CompareViewSeam::installed()) view->ShowPairDetail(*this, pair);
+    if (m_host) m_host->ShowPairDetail(*this, pair);
 }
 
 void ClsCompareCore::ReportPairError(const ClsComparePair * /*pair*/, int code)
@@ -195,6 +197,7 @@ void ClsCompareCore::CompareSheetEntry(bool blnShowDetail)
 {
     // A Cancel of an earlier run, or a script that failed then, must not stop this one.
     ModCompare::SetCancelCompare(false);
+    ModCompare::SetCompareRunning(true);
     if (m_progressBar) {
         m_progressBar->setVisible(true);
         m_progressBar->setValue(0);
@@ -223,6 +226,8 @@ void ClsCompareCore::CompareSheetEntry(bool blnShowDetail)
             auto pair = std::make_shared<ClsComparePair>();
             try {
                 SetupPair(*pair, leftNames.at(k), rightNames.at(k));
+                // A workbook read anew for the pair (its file changed) was cancelled.
+                if (ModCompare::IsCancelCompare()) break;
                 code = pair->BeginCompare();
             } catch (const std::exception &e) {
                 // One pair failing (a renamed sheet, a failed read) must not hide the others.
@@ -233,7 +238,9 @@ void ClsCompareCore::CompareSheetEntry(bool blnShowDetail)
                 ReportPairError(pair.get(), code);
                 break;
             }
-            if (pair->wasCancelled()) break;
+            // A cancelled pair still shows what it compared (the view says it was cancelled);
+            // no pair after it is compared, whatever the view did with the cancel flag.
+            const bool cancelled = pair->wasCancelled();
             if (blnShowDetail) {
                 try {
                     ShowPairDetail(pair);
@@ -241,9 +248,11 @@ void ClsCompareCore::CompareSheetEntry(bool blnShowDetail)
                     reportPairFailure(leftNames.at(k), rightNames.at(k), describe(e));
                 }
             }
+            if (cancelled) break;
         }
     }
 
+    ModCompare::SetCompareRunning(false);
     setBusy(false);
     ignoringErrors([this] {
         if (m_leftObj && m_leftObj->GetExcelApp())

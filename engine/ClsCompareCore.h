@@ -6,20 +6,23 @@
 class ClsComparePair;
 class ClsScript;
 class ClsSessionOption;
+class CompareHost;
 class CompareProgressBar;
 class TSingleSideConfig;
 
 // The engine of one session window: owns the session's two sides and its user-script host,
 // checks the options before a run, and runs the session's sheet pairs one after the other,
 // each in a fresh ClsComparePair. In a detail run it shows each pair in the difference view
-// and waits until the view has closed.
+// and waits until the view has closed. What it reports to (busy state, progress bar, status
+// line, difference view) is the host it is made with.
 class ClsCompareCore
 {
 public:
     // Result codes of a run's steps, as ReportPairError shows them.
     enum Code { Done = 0, NoDataColumn = 1, ScriptNotLoaded = 2 };
 
-    ClsCompareCore();
+    // Without a host a run has no busy state, progress bar or view.
+    explicit ClsCompareCore(CompareHost *host = nullptr);
     ~ClsCompareCore();
     ClsCompareCore(const ClsCompareCore &) = delete;
     ClsCompareCore &operator=(const ClsCompareCore &) = delete;
@@ -32,7 +35,8 @@ public:
     void Destroy();
     void SetAppendOpt(std::shared_ptr<ClsSessionOption> options);
     std::shared_ptr<ClsSessionOption> GetAppendOpt() const { return m_options; }
-    // The progress bar; at creation the main window's (null without one).
+    CompareHost *host() const { return m_host; }
+    // The progress bar; at creation the host's (null without one).
     CompareProgressBar *ProgressBarObj() const { return m_progressBar; }
     void setProgressBarObj(CompareProgressBar *progressBar) { m_progressBar = progressBar; }
 
@@ -56,6 +60,7 @@ private:
                            const QString &why);
     void setBusy(bool busy);
 
+    CompareHost *m_host;
     std::shared_ptr<ClsSessionOption> m_options;
     CompareProgressBar *m_progressBar = nullptr;
 };

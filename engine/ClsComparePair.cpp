@@ -1,53 +1,27 @@
 #include "engine/ClsComparePair.h"
 
-#include "core/ClsLanguage.h"
 #include "core/ClsLogFile.h"
 #include "core/ModCommon.h"
-#include "core/ModFile.h"
 #include "engine/ClsSessionOption.h"
 #include "engine/ClsTxtCompareResult.h"
 #include "engine/ClsWrappedSheet.h"
-#include "engine/CompareMainWindow.h"
-#include "engine/CompareProgressBar.h"
-#include "engine/KeyRowIndex.h"
+#include "engine/CompareHost.h"
 #include "engine/ModCompare.h"
 #include "engine/ModExcel.h"
 #include "engine/TSingleSideConfig.h"
 #include "engine/TXlsCompareResult.h"
-#include "engine/ThrottledYield.h"
-#include "platform/excel/Application.h"
 #include "platform/excel/CellAddress.h"
-#include "platform/excel/CellStore.h"
-#include "platform/excel/SheetData.h"
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Workbook.h"
-#include "platform/excel/WorkbookData.h"
 #include "platform/excel/Worksheet.h"
-#include "platform/shell/ShellExecute.h"
 #include "platform/text/BasicError.h"
-#include "platform/text/BasicText.h"
-#include "platform/win/dialogs/MessageBox.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
-#include <cstring>
 #include <exception>
 
 namespace {
-
-const QString kTitle = QStringLiteral("Quorva");
-
-// Two paths name the same file (links and ".." resolved when the file exists).
-bool sameFile(const QString &a, const QString &b)
-{
-    if (a.isEmpty() || b.isEmpty()) return false;
-    const QFileInfo fa(a), fb(b);
-    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty()) return ca == cb;
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
-}
 
 QString fullNameOf(const std::shared_ptr<excel::Workbook> &book)
 {
@@ -59,152 +33,7 @@ QString fullNameOf(const std::shared_ptr<excel::Workbook> &book)
     }
 }
 
-// Why a report folder could not be made: the first level that is a file, or that could not be
-// created where its parent is.
-QString folderFailure(const QString &folder)
-{
-    QString level = folder.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral(".");
-    for (const QString &piece : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        const QString parent = level.isEmpty() ? QStringLiteral("/") : level;
-        level += QLatin1Char('/') + piece;
-        const QFileInfo info(level);
-        if (info.isDir()) continue;
-        if (info.exists())
-            return QStringLiteral("%1 是文件，不是文件夹，报告目录无法建立。").arg(level);
-        if (!QFileInfo(parent).isWritable())
-            return QStringLiteral("没有在 %1 中建立文件夹的权限。").arg(parent);
-        return QStringLiteral("文件夹 %1 无法建立。").arg(level);
-    }
-    return QString();
-}
-
 } // namespace
-
-QString ClsComparePair::reportBaseName(const QString &sheetName)
-{
-    // Spreadsheet programs refuse "/" in sheet names, but a file can still hold one, and a name
-    // such as "../x" would make the run delete and replace a file outside the report folder.
-    // Control characters make names no file manager shows, a leading "." hides the report, and
-    // a name longer than a folder entry takes could not be created at all.
-    QString name;
-    name.reserve(sheetName.size());
-    for (QChar c : sheetName) {
-        const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f ||
-                             (c.unicode() >= 0x80 && c.unicode() < 0xa0);
-        name.append(control || c == QLatin1Char('/') ? QLatin1Char('_') : c);
-    }
-    if (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
-    if (name.isEmpty()) name = QStringLiteral("_");
-    // Room is kept for a "(n)" of a unique name and the extension within the 255 bytes of an
-    // entry; the cut never splits a character.
-    constexpr qsizetype kMaxBytes = 200;
-    qsizetype bytes = 0, keep = 0;
-    for (; keep < name.size(); ++keep) {
-        const char16_t c = name.at(keep).unicode();
-        // UTF-8 bytes: each half of a surrogate pair counts two of the pair's four.
-        const int size = c < 0x80 ? 1 : c < 0x800 || QChar::isSurrogate(c) ? 2 : 3;
-        if (bytes + size > kMaxBytes) break;
-        bytes += size;
-    }
-    if (keep < name.size() && keep > 0 && name.at(keep - 1).isHighSurrogate()) --keep;
-    name.truncate(keep);
-    return name;
-}
-
-// Tells from the cell stores whether two cells certainly read as the same text, without making
-// either text: the common case of a comparison is equal cells, and turning every number into
-// its text would cost more than the whole matching. Two cells of one kind with the same raw
-// value read alike (the text of a value is a function of the value). "No" means "not known":
-// the caller then compares the texts. A row pair is taken once (setRows), then its cells are
-// probed column by column.
-class ClsComparePair::CellProbe
-{
-public:
-    CellProbe(const ClsWrappedSheet &left, const ClsWrappedSheet &right)
-        : m_leftOwner(left.worksheet()->workbook()), m_rightOwner(right.worksheet()->workbook()),
-          m_leftBook(&left.worksheet()->book()), m_rightBook(&right.worksheet()->book()),
-          m_leftSheet(&left.worksheet()->data()), m_rightSheet(&right.worksheet()->data()),
-          m_leftEndRow(left.endRow()), m_rightEndRow(right.endRow())
-    {
-    }
-
-    void setRows(int leftRow, int rightRow)
-    {
-        // A workbook closed while the run yielded has freed its cells.
-        if (m_leftOwner->isClosed() || m_rightOwner->isClosed())
-            throw BasicError(462, QStringLiteral("The compared workbook is no longer available."));
-        m_left = rowOf(*m_leftSheet, leftRow, m_leftEndRow);
-        m_right = rowOf(*m_rightSheet, rightRow, m_rightEndRow);
-    }
-
-    bool identical(int leftColumn, int rightColumn) const
-    {
-        const excel::Cell *a = m_left.find(leftColumn);
-        const excel::Cell *b = m_right.find(rightColumn);
-        const bool aBlank = !a || a->kind() == excel::CellKind::Blank;
-        const bool bBlank = !b || b->kind() == excel::CellKind::Blank;
-        if (aBlank || bBlank) return aBlank && bBlank;
-        if (a->kind() != b->kind()) return false;
-        switch (a->kind()) {
-        case excel::CellKind::Number: {
-            const double x = a->number(), y = b->number();
-            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the same bits are meant
-            if (std::memcmp(&x, &y, sizeof x) != 0) return false;
-            const bool aDate = isDate(*m_leftBook, *a);
-            return aDate == isDate(*m_rightBook, *b) &&
-                   (!aDate || m_leftBook->date1904 == m_rightBook->date1904);
-        }
-        case excel::CellKind::String:
-            return text(*m_leftBook, *a) == text(*m_rightBook, *b);
-        case excel::CellKind::Boolean:
-            return a->boolean() == b->boolean();
-        case excel::CellKind::Error:
-            return a->error() == b->error();
-        case excel::CellKind::Blank:
-            break;
-        }
-        return true;
-    }
-
-private:
-    // The stored cells of one row, sorted by column.
-    struct Row
-    {
-        const excel::CellRow *cells = nullptr;
-
-        const excel::Cell *find(int column) const
-        {
-            return cells ? cells->find(std::uint32_t(column)) : nullptr;
-        }
-    };
-
-    static Row rowOf(const excel::SheetData &sheet, int row, int endRow)
-    {
-        // A row after the end row reads as empty, as the in-memory copy reads it.
-        if (row < 1 || row > endRow || std::size_t(row) > sheet.rows.size()) return Row{};
-        return Row{&sheet.rows[std::size_t(row) - 1]};
-    }
-    static bool isDate(const excel::WorkbookData &book, const excel::Cell &cell)
-    {
-        return cell.style < book.styles.size() && book.styles[cell.style].isDate;
-    }
-    static QStringView text(const excel::WorkbookData &book, const excel::Cell &cell)
-    {
-        return cell.string() < book.strings.size() ? book.strings.view(cell.string())
-                                                   : QStringView();
-    }
-
-    std::shared_ptr<const excel::Workbook> m_leftOwner;
-    std::shared_ptr<const excel::Workbook> m_rightOwner;
-    const excel::WorkbookData *m_leftBook;
-    const excel::WorkbookData *m_rightBook;
-    const excel::SheetData *m_leftSheet;
-    const excel::SheetData *m_rightSheet;
-    int m_leftEndRow;
-    int m_rightEndRow;
-    Row m_left;
-    Row m_right;
-};
 
 // The recorder exists before the first comparison, empty: a detail run without compare items
 // shows its pairs uncompared, and the view reads their (empty) results.
@@ -213,10 +42,6 @@ ClsComparePair::ClsComparePair() : m_recorder(std::make_shared<ClsTxtCompareResu
 ClsComparePair::~ClsComparePair()
 {
     ClearObjects();
-    // The report stays open for the user after the pair is gone, until its application quits.
-    static std::vector<AppRef> leftOpen;
-    std::erase_if(leftOpen, [](const AppRef &app) { return app->hasQuit(); });
-    if (m_reportApp && !m_reportApp->hasQuit()) leftOpen.push_back(m_reportApp);
 }
 
 qint64 ClsComparePair::tickCount()
@@ -228,7 +53,8 @@ qint64 ClsComparePair::tickCount()
 
 void ClsComparePair::SetAppendOpt(std::shared_ptr<ClsSessionOption> options)
 {
-    m_options = std::move(options);
+    m_options = options;
+    m_comparer.setOptions(std::move(options));
 }
 
 bool ClsComparePair::bindSheet(const BookRef &workbook, const QString &name, SheetRef &sheet) const
@@ -279,108 +105,45 @@ bool ClsComparePair::DealMerge() const
     return m_options && m_options->DealMerge();
 }
 
-bool ClsComparePair::isEqual(const QString &leftText, const QString &rightText, bool ignoreCase)
-{
-    if (leftText == rightText) return true;
-    if (m_options->UseScript() && m_userEqual) return m_userEqual(leftText, rightText);
-    return ignoreCase && BasicText::equalsText(leftText, rightText);
-}
-
 bool ClsComparePair::IsEqua_Key(const QString &leftText, const QString &rightText)
 {
-    return isEqual(leftText, rightText, m_options->IgnoreCase_Key());
+    return m_comparer.IsEqua_Key(leftText, rightText);
 }
 
 bool ClsComparePair::IsEqua_Data(const QString &leftText, const QString &rightText)
 {
-    return isEqual(leftText, rightText, m_options->IgnoreCase_Text());
+    return m_comparer.IsEqua_Data(leftText, rightText);
 }
 
 void ClsComparePair::ClearObjects()
 {
-    m_probe.reset();
+    m_comparer.unbind();
     m_recorder.reset();
-    m_diffSheet.reset();
-    m_leftSingleSheet.reset();
-    m_rightSingleSheet.reset();
-    if (m_logFile) m_logFile->CloseFile();
-    m_logFile.reset();
+    m_reports.Clear();
     m_leftWrapped.reset();
     m_rightWrapped.reset();
 }
 
-bool ClsComparePair::refuseReportPath(const QString &path)
-{
-    const QString left = fullNameOf(m_leftBook);
-    const QString right = fullNameOf(m_rightBook);
-    if (!sameFile(path, left) && !sameFile(path, right)) return false;
-    // The report is named after the left sheet and replaces any file of that name: here that
-    // file is a workbook being compared, which must never be deleted.
-    ModCommon::ShowMsg(QStringLiteral("报告文件 %1 就是正在比较的工作簿，不能删除或覆盖它。"
-                                      "请换一个报告目录，或者给工作簿改名。")
-                           .arg(path),
-                       win::vbCritical, kTitle);
-    return true;
-}
-
 void ClsComparePair::InitResultSheets()
 {
-    if (m_options->DiffSheetName().isEmpty()) m_options->setDiffSheetName(QStringLiteral("diff"));
-    if (m_options->LeftSingleSheetName().isEmpty())
-        m_options->setLeftSingleSheetName(QStringLiteral("LeftSingle"));
-    if (m_options->RightSingleSheetName().isEmpty())
-        m_options->setRightSingleSheetName(QStringLiteral("RightSingle"));
-    // Equal names would share one sheet and overwrite each other's rows.
-    const QStringList names = TXlsCompareResult::DistinctSheetNames(
-        {m_options->DiffSheetName(), m_options->LeftSingleSheetName(),
-         m_options->RightSingleSheetName()});
-    m_diffSheet = std::make_unique<TXlsCompareResult>();
-    m_leftSingleSheet = std::make_unique<TXlsCompareResult>();
-    m_rightSingleSheet = std::make_unique<TXlsCompareResult>();
-    m_diffSheet->Initialize(names.at(0));
-    m_leftSingleSheet->Initialize(names.at(1));
-    m_rightSingleSheet->Initialize(names.at(2));
-}
-
-void ClsComparePair::CreateOutSheet(TXlsCompareResult &sheet)
-{
-    if (!m_reportBook || !ModExcel::IsWorkbookAlive(m_reportBook)) {
-        if (!ModExcel::NewWorkbook(m_reportApp, m_reportBook))
-            throw BasicError(BasicError::ObjectVariableNotSet,
-                             QStringLiteral("不能创建报告工作簿"));
-    }
-    sheet.m_OutSheet = ModExcel::GetOrAddSheet(m_reportBook, sheet.OutSheetName());
+    m_reports.InitResultSheets(*m_options);
 }
 
 void ClsComparePair::PrepareXlsReport()
 {
-    m_reportOpen = false;
-    if (!m_options->ShowXlsReport() || m_options->CompareInDetail()) return;
-    // A previous report of this pair is replaced when the new one is saved (atomically), so
-    // it is not deleted here: a failed save then still leaves the old report whole.
-    ModExcel::QuitExcel(m_reportApp, m_reportBook);
-    if (m_options->ShowDiffInXls()) CreateOutSheet(*m_diffSheet);
-    if (m_options->ShowLeftSingleInXls()) CreateOutSheet(*m_leftSingleSheet);
-    if (m_options->ShowRightSingleInXls()) CreateOutSheet(*m_rightSingleSheet);
-    m_reportOpen = true;
-    if (m_reportApp) m_reportApp->setScreenUpdating(true);
+    m_reports.PrepareXlsReport(*m_options);
 }
 
-ClsComparePair::Prepared ClsComparePair::BeforeCompare()
+bool ClsComparePair::resetForCompare()
 {
-    if (!m_leftSheet || !m_rightSheet) return Prepared::NoSheet;
-
+    if (!m_leftSheet || !m_rightSheet) return false;
     ClearObjects();
     m_recorder = std::make_shared<ClsTxtCompareResult>();
     m_leftWrapped = std::make_unique<ClsWrappedSheet>();
     m_rightWrapped = std::make_unique<ClsWrappedSheet>();
-    m_unmatchedCount = 0;
-    m_matchedCount = 0;
+    m_matcher.reset();
     m_diffRowCount = 0;
-    m_endRowReached = 0;
     m_cancelled = false;
-    m_lastPercent = -1;
-    m_matchedRows.clear();
     m_keyWarnings.clear();
 
     // A comparison covers rows 1 to 65,536 and columns A to IV, as the reader warns when a
@@ -391,52 +154,27 @@ ClsComparePair::Prepared ClsComparePair::BeforeCompare()
         std::min(ModExcel::GetLastUsedColumn(m_leftSheet), excel::CellAddress::GridColumns);
     m_rightEndCol =
         std::min(ModExcel::GetLastUsedColumn(m_rightSheet), excel::CellAddress::GridColumns);
+    return true;
+}
 
-    InitResultSheets();
-
-    // Both report names come from the LEFT sheet's name. Nothing is deleted or created before
-    // they are known not to be one of the compared workbooks.
+bool ClsComparePair::nameReports(QString &logPath)
+{
+    // Nothing is deleted or created before the names are known not to be one of the compared
+    // workbooks.
     const QString reportPath = m_options->ReportPath();
-    const QString logPath = reportPath + reportBaseName(m_leftSheetName) + QStringLiteral(".txt");
-    const QString reportFile =
-        reportPath + reportBaseName(m_leftSheetName) + QStringLiteral(".xlsx");
+    const QString base = reportPath + reportBaseName(m_leftSheetName);
+    logPath = base + QStringLiteral(".txt");
+    const QString reportFile = base + QStringLiteral(".xlsx");
     const bool makesWorkbook = m_options->ShowXlsReport() && !m_options->CompareInDetail();
-    if (refuseReportPath(logPath) || (makesWorkbook && refuseReportPath(reportFile)))
-        return Prepared::ReportRefused;
+    if (m_reports.refusePath(logPath, m_leftBook, m_rightBook) ||
+        (makesWorkbook && m_reports.refusePath(reportFile, m_leftBook, m_rightBook)))
+        return false;
+    m_reports.setReportExcelFileName(reportFile);
+    return true;
+}
 
-    PrepareXlsReport();
-
-    m_diffSheet->setMaxCol(std::max(m_leftEndCol, m_rightEndCol) + 2);
-    m_leftSingleSheet->setMaxCol(m_leftEndCol);
-    m_rightSingleSheet->setMaxCol(m_rightEndCol);
-
-    // "Compare all columns" covers the wider sheet: a column that holds values on one side
-    // only is a difference (the other side reads as empty there), not something to pass over.
-    if (m_options->CompareAllCol()) {
-        const int columns = std::max(m_leftEndCol, m_rightEndCol);
-        m_leftSide->InitAllDataCol(columns);
-        m_rightSide->InitAllDataCol(columns);
-    }
-
-    m_logFile = std::make_unique<ClsLogFile>();
-    const bool folderMade = ModFile::CreateFolderPath(reportPath);
-    QFile::remove(logPath);
-    m_logFileName = ModFile::GetUniqueFileName(logPath);
-    m_reportExcelFileName = reportFile;
-
-    bool ready = m_logFile->SetFileName(m_logFileName);
-    if (!ready) {
-        // The message's first line is the one users and scripts know; the second says why.
-        QString why = folderMade ? QString() : folderFailure(reportPath);
-        if (why.isEmpty())
-            why = QFileInfo(m_logFileName).isDir()
-                      ? QStringLiteral("%1 是文件夹。").arg(m_logFileName)
-                      : m_logFile->errorString();
-        ModCommon::ShowMsg(QStringLiteral("Can't Create log file ") + m_logFileName +
-                               (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
-                           win::vbCritical, QString());
-    }
-
+void ClsComparePair::prepareInputs()
+{
     m_leftHasMerge = false;
     m_rightHasMerge = false;
     if (m_options->DealMerge()) {
@@ -444,14 +182,15 @@ ClsComparePair::Prepared ClsComparePair::BeforeCompare()
         m_rightHasMerge = m_rightSide->IsHasMerge(m_rightSheet);
     }
 
-    m_diffSheet->InitInputSheet(m_leftSheet, m_rightSheet);
-    m_diffSheet->setInputLastColumns(m_leftEndCol, m_rightEndCol);
-    m_diffSheet->setLeftName(m_options->LeftName());
-    m_diffSheet->setRightName(m_options->RightName());
-    m_leftSingleSheet->InitInputSheet(m_leftSheet, m_rightSheet);
-    m_leftSingleSheet->setInputLastColumns(m_leftEndCol, m_rightEndCol);
-    m_rightSingleSheet->InitInputSheet(m_rightSheet, nullptr);
-    m_rightSingleSheet->setInputLastColumns(m_rightEndCol, 0);
+    TXlsCompareResult &diff = m_reports.diffSheet();
+    diff.InitInputSheet(m_leftSheet, m_rightSheet);
+    diff.setInputLastColumns(m_leftEndCol, m_rightEndCol);
+    diff.setLeftName(m_options->LeftName());
+    diff.setRightName(m_options->RightName());
+    m_reports.leftSingleSheet().InitInputSheet(m_leftSheet, m_rightSheet);
+    m_reports.leftSingleSheet().setInputLastColumns(m_leftEndCol, m_rightEndCol);
+    m_reports.rightSingleSheet().InitInputSheet(m_rightSheet, nullptr);
+    m_reports.rightSingleSheet().setInputLastColumns(m_rightEndCol, 0);
 
     auto prepare = [this](ClsWrappedSheet &wrapped, int endCol, const SideRef &side,
                           const SheetRef &sheet, int endRow) {
@@ -462,9 +201,31 @@ ClsComparePair::Prepared ClsComparePair::BeforeCompare()
     };
     prepare(*m_leftWrapped, m_leftEndCol, m_leftSide, m_leftSheet, m_leftEndRow);
     prepare(*m_rightWrapped, m_rightEndCol, m_rightSide, m_rightSheet, m_rightEndRow);
-    if (m_leftWrapped->inMemory() && m_rightWrapped->inMemory())
-        m_probe = std::make_unique<CellProbe>(*m_leftWrapped, *m_rightWrapped);
+    m_comparer.bind(*m_leftWrapped, *m_rightWrapped);
+}
 
+ClsComparePair::Prepared ClsComparePair::BeforeCompare()
+{
+    if (!resetForCompare()) return Prepared::NoSheet;
+    InitResultSheets();
+    QString logPath;
+    if (!nameReports(logPath)) return Prepared::ReportRefused;
+
+    PrepareXlsReport();
+    m_reports.diffSheet().setMaxCol(std::max(m_leftEndCol, m_rightEndCol) + 2);
+    m_reports.leftSingleSheet().setMaxCol(m_leftEndCol);
+    m_reports.rightSingleSheet().setMaxCol(m_rightEndCol);
+
+    // "Compare all columns" covers the wider sheet: a column that holds values on one side
+    // only is a difference (the other side reads as empty there), not something to pass over.
+    if (m_options->CompareAllCol()) {
+        const int columns = std::max(m_leftEndCol, m_rightEndCol);
+        m_leftSide->InitAllDataCol(columns);
+        m_rightSide->InitAllDataCol(columns);
+    }
+
+    const bool ready = m_reports.CreateLogFile(m_options->ReportPath(), logPath);
+    prepareInputs();
     return ready ? Prepared::Ready : Prepared::NoLogFile;
 }
 
@@ -476,106 +237,93 @@ int ClsComparePair::BeginCompare()
     return BeginCompareRowByRow();
 }
 
-void ClsComparePair::markMatched(int leftRow, int rightRow)
-{
-    if (leftRow < 0) return;
-    if (std::size_t(leftRow) >= m_matchedRows.size())
-        m_matchedRows.resize(
-            std::max<std::size_t>(std::size_t(leftRow) + 1, std::size_t(m_leftEndRow) + 2), 0);
-    int &slot = m_matchedRows[std::size_t(leftRow)];
-    if (slot == 0) slot = rightRow; // the first right row matched stays
-}
-
 int ClsComparePair::matchedRightRow(int leftRow) const
 {
-    if (leftRow < 0 || std::size_t(leftRow) >= m_matchedRows.size()) return 0;
-    return m_matchedRows[std::size_t(leftRow)];
-}
-
-void ClsComparePair::setProgress(int row, int start, int end)
-{
-    if (!m_progressBar || end <= start) return;
-    const int percent = int(qint64(row - start) * 100 / (end - start));
-    if (percent == m_lastPercent) return;
-    m_lastPercent = percent;
-    m_progressBar->setValue(percent);
+    return m_matcher ? m_matcher->matchedRightRow(leftRow) : 0;
 }
 
 void ClsComparePair::writeMethodLine(const QString &line)
 {
-    if (m_logFile) m_logFile->WriteLine(line);
+    if (ClsLogFile *log = m_reports.log()) log->WriteLine(line);
+}
+
+RowMatcher::Side ClsComparePair::matchSide(bool left, const QList<int> &columns) const
+{
+    const ClsWrappedSheet *wrapped = left ? m_leftWrapped.get() : m_rightWrapped.get();
+    TSingleSideConfig &side = left ? *m_leftSide : *m_rightSide;
+    RowMatcher::Side s;
+    s.startRow = side.StartRow();
+    s.endRow = left ? m_leftEndRow : m_rightEndRow;
+    s.isEmptyRow = [wrapped, columns](int row) { return wrapped->IsEmptyRow(row, columns); };
+    s.firstCell = [wrapped](int row) { return wrapped->GetCell(row, 1); };
+    s.notEmptyRowFrom = [wrapped](int row) { return wrapped->GetNotEmptyRowFrom(row); };
+
+    // Keys of a side with merged key cells are read from the live sheet, through their merged
+    // areas; all others from the side's in-memory view (which reads the live sheet itself when
+    // the view could not be taken). Both paths trim alike.
+    QList<int> keyCols;
+    side.GetKeyColArray(keyCols);
+    const bool trim = m_options->UseTrimForKey();
+    const bool dealMerge = DealMerge();
+    const SheetRef sheet = left ? m_leftSheet : m_rightSheet;
+    const ModCompare::BlockCellText cells = [wrapped](int row, int column) {
+        return wrapped->GetCell(row, column);
+    };
+    if (left ? m_leftHasMerge : m_rightHasMerge)
+        s.readKeys = [=](int row, QStringList &keyRow) {
+            ModCompare::ReadSheetRowCells(sheet, row, keyCols, keyRow, dealMerge, trim);
+        };
+    else
+        s.readKeys = [=](int row, QStringList &keyRow) {
+            ModCompare::ReadArrayRowCells(cells, row, keyCols, keyRow, trim);
+        };
+    if (!left) return s;
+    const ClsMap *keyMap = &side.GetKeyCol();
+    const int startRow = s.startRow, endRow = s.endRow;
+    if (m_leftHasMerge)
+        s.loadKeys = [=](const ModCompare::AddKeyRow &add) {
+            int first = startRow, rowCount = sheet->UsedRange().Rows().Count();
+            ModCompare::LoadKeyRowsFromSheet(sheet, first, rowCount, *keyMap, add, dealMerge, trim);
+        };
+    else
+        s.loadKeys = [=](const ModCompare::AddKeyRow &add) {
+            int first = startRow;
+            ModCompare::LoadKeyRowsFromArray(cells, first, endRow, *keyMap, add, trim);
+        };
+    return s;
+}
+
+void ClsComparePair::startMatching()
+{
+    m_compared = true;
+    m_matcher = std::make_unique<RowMatcher>(m_progressBar);
+    m_matcher->setRightSingle([this](int row) { OnFoundRightSingle(row); });
+    m_matcher->setLeftSingle([this](int row) { OnFoundLeftSingle(row); });
+}
+
+void ClsComparePair::finishMatching()
+{
+    if (m_matcher->cancelled()) m_cancelled = true;
 }
 
 int ClsComparePair::BeginCompareByKeyCol()
 {
     const qint64 start = tickCount();
     if (BeforeCompare() != Prepared::Ready) return Done;
-    m_compared = true;
+    startMatching();
 
-    // Held only while rows are matched: the reports that follow need the memory.
-    auto keyMap = std::make_unique<KeyRowIndex>(GetKeyCompareMethod() != 0);
-    keyMap->reserve(std::max(0, m_leftEndRow - m_leftSide->StartRow() + 1));
-    const ModCompare::AddKeyRow addKey = [&keyMap](const QStringList &keyRow, int row) {
-        keyMap->add(keyRow, row);
-    };
-
-    // Keys of a side with merged key cells are read from the live sheet, through their merged
-    // areas; all others from the side's in-memory view (which reads the live sheet itself when
-    // the view could not be taken). Both paths trim alike.
-    const bool trim = m_options->UseTrimForKey();
-    const ClsWrappedSheet &leftWrapped = *m_leftWrapped;
-    const ClsWrappedSheet &rightWrapped = *m_rightWrapped;
-    const ModCompare::BlockCellText leftKeys = [&leftWrapped](int row, int column) {
-        return leftWrapped.GetCell(row, column);
-    };
-    const ModCompare::BlockCellText rightKeys = [&rightWrapped](int row, int column) {
-        return rightWrapped.GetCell(row, column);
-    };
-
-    int firstLeftRow = m_leftSide->StartRow();
-    if (m_leftHasMerge) {
-        int rowCount = m_leftSheet->UsedRange().Rows().Count();
-        ModCompare::LoadKeyRowsFromSheet(m_leftSheet, firstLeftRow, rowCount,
-                                         m_leftSide->GetKeyCol(), addKey, DealMerge(), trim);
-    } else {
-        ModCompare::LoadKeyRowsFromArray(leftKeys, firstLeftRow, m_leftEndRow,
-                                         m_leftSide->GetKeyCol(), addKey, trim);
-    }
-
-    QList<int> leftKeyCols, rightKeyCols, leftDataCols, rightDataCols;
+    QList<int> leftKeyCols, leftDataCols, rightDataCols;
     m_leftSide->GetKeyColArray(leftKeyCols);
-    m_rightSide->GetKeyColArray(rightKeyCols);
     m_leftSide->GetDataColArray(leftDataCols);
     m_rightSide->GetDataColArray(rightDataCols);
     const int lastPairIndex = int(std::min(leftDataCols.size(), rightDataCols.size())) - 1;
-
-    ThrottledYield yield;
-    QStringList keyRow;
-    const int first = m_rightSide->StartRow();
-    m_recorder->reserve(std::max(0, m_rightEndRow - first + 1));
-    int i = first;
-    for (; i <= m_rightEndRow; ++i) {
-        if (i > first) setProgress(i, first, m_rightEndRow);
-        if (yield.cancelled()) {
-            m_cancelled = true;
-            break;
-        }
-        if (m_rightHasMerge)
-            ModCompare::ReadSheetRowCells(m_rightSheet, i, rightKeyCols, keyRow, DealMerge(), trim);
-        else
-            ModCompare::ReadArrayRowCells(rightKeys, i, rightKeyCols, keyRow, trim);
-        if (ModCommon::IsStrArrayEmpty(keyRow)) continue;
-        if (const int leftRow = keyMap->find(keyRow)) {
-            ++m_matchedCount;
-            DealDiffRow(leftRow, i, lastPairIndex, leftDataCols, rightDataCols);
-            markMatched(leftRow, i);
-        } else {
-            ++m_unmatchedCount;
-            OnFoundRightSingle(i);
-        }
-    }
-    m_endRowReached = i;
-    keyMap.reset();
+    m_matcher->setPairFound([&, this](int leftRow, int rightRow) {
+        DealDiffRow(leftRow, rightRow, lastPairIndex, leftDataCols, rightDataCols);
+    });
+    m_recorder->reserve(std::max(0, m_rightEndRow - m_rightSide->StartRow() + 1));
+    m_matcher->MatchByKey(matchSide(true, leftKeyCols), matchSide(false, {}),
+                          GetKeyCompareMethod() != 0);
+    finishMatching();
     checkKeyValues(true);
     checkKeyValues(false);
 
@@ -589,7 +337,7 @@ int ClsComparePair::BeginCompareRowByRow()
 {
     const qint64 start = tickCount();
     if (BeforeCompare() != Prepared::Ready) return Done;
-    m_compared = true;
+    startMatching();
 
     // Pair k compares the k-th data column of each side. A listed pair whose column lies beyond
     // its sheet's last used column is dropped as a whole, so that the pairs after it keep their
@@ -614,43 +362,13 @@ int ClsComparePair::BeginCompareRowByRow()
     QList<int> leftEmptyCols, rightEmptyCols;
     m_leftWrapped->GetDataColArray(leftEmptyCols);
     m_rightWrapped->GetDataColArray(rightEmptyCols);
-
-    ThrottledYield yield;
-    const int first = m_rightSide->StartRow();
-    int i = first;
-    int j = first;
-    while (i <= m_rightEndRow) {
-        if (first < m_rightEndRow) setProgress(i, first, m_rightEndRow);
-        if (yield.cancelled()) {
-            m_cancelled = true;
-            break;
-        }
-        const bool rightEmpty = m_rightWrapped->IsEmptyRow(i, rightEmptyCols);
-        if (j <= m_leftEndRow) {
-            const bool leftEmpty = m_leftWrapped->IsEmptyRow(j, leftEmptyCols);
-            if (!(leftEmpty && rightEmpty)) {
-                j = m_leftWrapped->GetNotEmptyRowFrom(j);
-                const QString leftKey = m_leftWrapped->GetCell(j, 1);
-                const QString rightKey = m_rightWrapped->GetCell(i, 1);
-                if (IsEqua_Key(leftKey, rightKey)) {
-                    DealDiffRow(j, i, n, leftDataCols, rightDataCols);
-                    markMatched(j, i);
-                    ++m_matchedCount;
-                } else if (m_leftWrapped->GetCell(j + 1, 1) == rightKey) {
-                    --i; // row j was inserted on the left: the right row meets the next one
-                } else {
-                    OnFoundRightSingle(i);
-                    ++m_unmatchedCount;
-                }
-            }
-        } else if (!rightEmpty) {
-            OnFoundRightSingle(i);
-            ++m_unmatchedCount;
-        }
-        ++j;
-        ++i;
-    }
-    m_endRowReached = i;
+    m_matcher->setPairFound([&, this](int leftRow, int rightRow) {
+        DealDiffRow(leftRow, rightRow, n, leftDataCols, rightDataCols);
+    });
+    m_matcher->MatchRowByRow(
+        matchSide(true, leftEmptyCols), matchSide(false, rightEmptyCols),
+        [this](const QString &left, const QString &right) { return IsEqua_Key(left, right); });
+    finishMatching();
 
     FindLeftSingleRows(leftEmptyCols);
     writeMethodLine(QStringLiteral("比较方法：逐行比较"));
@@ -661,54 +379,11 @@ int ClsComparePair::BeginCompareRowByRow()
 bool ClsComparePair::DealDiffRow(int leftRow, int rightRow, int lastPairIndex,
                                  const QList<int> &leftDataCols, const QList<int> &rightDataCols)
 {
-    const bool values = m_options->IsCompareData();
-    const bool formulas = m_options->IsCompareFormula();
-    const bool comments = m_options->IsComparePostil();
-    const int last =
-        std::min<int>(lastPairIndex, int(std::min(leftDataCols.size(), rightDataCols.size())) - 1);
-
-    // Cells whose raw values agree are equal without a text being made; texts are made (and
-    // folded, and handed to a script) only for the cells whose raw values differ. A user script
-    // may give the event loop a turn (a long script, its error message), in which a workbook can
-    // be closed: the rows are then taken again before each cell.
-    const bool probe = values && m_probe;
-    const bool scriptYields = m_options->UseScript();
-    if (probe) m_probe->setRows(leftRow, rightRow);
-    bool rowDiffers = false;
-    for (int k = 0; k <= last; ++k) {
-        if (ModCompare::IsCancelCompare()) break;
-        if (probe && scriptYields && k > 0) m_probe->setRows(leftRow, rightRow);
-        const int lc = leftDataCols.at(k);
-        const int rc = rightDataCols.at(k);
-        bool differs = false;
-        // The texts of the last item that differed: equal comments compared after differing
-        // values must not make the record read "note<->note".
-        QString leftText, rightText;
-        const auto compareItem = [&](QString left, QString right) {
-            if (IsEqua_Data(left, right)) return;
-            differs = true;
-            leftText = std::move(left);
-            rightText = std::move(right);
-        };
-        if (values && !(probe && m_probe->identical(lc, rc)))
-            compareItem(m_leftWrapped->GetCell(leftRow, lc), m_rightWrapped->GetCell(rightRow, rc));
-        if (formulas || comments) {
-            const excel::Range leftCell = m_leftSheet->Cells(leftRow, lc);
-            const excel::Range rightCell = m_rightSheet->Cells(rightRow, rc);
-            if (formulas) compareItem(leftCell.Formula(), rightCell.Formula());
-            if (comments)
-                compareItem(ModExcel::GetCellCommentText(leftCell),
-                            ModExcel::GetCellCommentText(rightCell));
-        }
-        if (differs) {
-            rowDiffers = true;
-            m_recorder->addDifferingColumn(leftRow, rightRow, ModCommon::GetColumnLetter(rc),
-                                           leftText + QStringLiteral("<->") + rightText);
-        }
-    }
+    const bool rowDiffers = m_comparer.CompareRow(leftRow, rightRow, lastPairIndex, leftDataCols,
+                                                  rightDataCols, *m_recorder);
     if (rowDiffers) {
         ++m_diffRowCount;
-        if (m_reportOpen && m_options->ShowDiffInXls()) {
+        if (m_reports.isOpen() && m_options->ShowDiffInXls()) {
             const std::shared_ptr<ClsMap> fields = m_recorder->fieldsOf(leftRow, rightRow);
             saveDifferingRow(leftRow, rightRow, fields ? *fields : ClsMap());
         }
@@ -721,18 +396,19 @@ bool ClsComparePair::DealDiffRow(int leftRow, int rightRow, int lastPairIndex,
 void ClsComparePair::SaveOneRowResultInXlsReport(bool isDifferent, int leftRow, int rightRow,
                                                  const QString &pairKey)
 {
-    if (!m_reportOpen || !isDifferent || !m_options->ShowDiffInXls()) return;
+    if (!m_reports.isOpen() || !isDifferent || !m_options->ShowDiffInXls()) return;
     const std::shared_ptr<ClsMap> fields = m_recorder->GetClsMapByKey(pairKey);
     saveDifferingRow(leftRow, rightRow, fields ? *fields : ClsMap());
 }
 
 void ClsComparePair::saveDifferingRow(int leftRow, int rightRow, const ClsMap &fields)
 {
-    if (!m_reportOpen || !m_options->ShowDiffInXls()) return;
+    if (!m_reports.isOpen() || !m_options->ShowDiffInXls()) return;
     const QString startColumn = QStringLiteral("C");
-    m_diffSheet->CopyRowFrom(true, nullptr, m_leftSheet, leftRow, startColumn);
-    m_diffSheet->CopyRowFrom(true, nullptr, m_rightSheet, rightRow, startColumn);
-    if (m_options->ColorDiffCell()) m_diffSheet->SetForeColor(fields);
+    TXlsCompareResult &diff = m_reports.diffSheet();
+    diff.CopyRowFrom(true, nullptr, m_leftSheet, leftRow, startColumn);
+    diff.CopyRowFrom(true, nullptr, m_rightSheet, rightRow, startColumn);
+    if (m_options->ColorDiffCell()) diff.SetForeColor(fields);
 }
 
 void ClsComparePair::CreateXlsReport(const QList<int> &leftKeyCols)
@@ -753,96 +429,80 @@ void ClsComparePair::CopySingleRow(int row, TXlsCompareResult &resultSheet)
 
 void ClsComparePair::OnFoundRightSingle(int row)
 {
-    if (m_options->ShowRightSingleInXls() && m_reportOpen) CopySingleRow(row, *m_rightSingleSheet);
+    if (m_options->ShowRightSingleInXls() && m_reports.isOpen())
+        CopySingleRow(row, m_reports.rightSingleSheet());
     m_recorder->AddRightSingleRow(row);
 }
 
 void ClsComparePair::OnFoundLeftSingle(int row)
 {
-    if (m_options->ShowLeftSingleInXls() && m_reportOpen) CopySingleRow(row, *m_leftSingleSheet);
+    if (m_options->ShowLeftSingleInXls() && m_reports.isOpen())
+        CopySingleRow(row, m_reports.leftSingleSheet());
     m_recorder->AddLeftSingleRow(row);
 }
 
 void ClsComparePair::checkKeyValues(bool left)
 {
     const ClsWrappedSheet &wrapped = left ? *m_leftWrapped : *m_rightWrapped;
-    const SheetRef &sheet = left ? m_leftSheet : m_rightSheet;
     const TSingleSideConfig &side = left ? *m_leftSide : *m_rightSide;
-    const bool merged = left ? m_leftHasMerge : m_rightHasMerge;
-    const int endRow = left ? m_leftEndRow : m_rightEndRow;
     const int endCol = left ? m_leftEndCol : m_rightEndCol;
 
     // Read as the comparison reads them; the first key value found ends the search.
-    QList<int> keyCols;
-    side.GetKeyColArray(keyCols);
-    const bool trim = m_options->UseTrimForKey();
-    const ModCompare::BlockCellText cells = [&wrapped](int row, int column) {
-        return wrapped.GetCell(row, column);
-    };
+    const RowMatcher::Side keys = matchSide(left, {});
     QStringList keyRow;
-    for (int r = side.StartRow(); r <= endRow; ++r) {
-        if (merged)
-            ModCompare::ReadSheetRowCells(sheet, r, keyCols, keyRow, DealMerge(), trim);
-        else
-            ModCompare::ReadArrayRowCells(cells, r, keyCols, keyRow, trim);
+    for (int r = keys.startRow; r <= keys.endRow; ++r) {
+        keys.readKeys(r, keyRow);
         if (!ModCommon::IsStrArrayEmpty(keyRow)) return;
     }
     QList<int> allCols;
     for (int c = 1; c <= endCol; ++c)
         allCols.append(c);
     bool hasRows = false;
-    for (int r = side.StartRow(); r <= endRow && !hasRows; ++r)
+    for (int r = keys.startRow; r <= keys.endRow && !hasRows; ++r)
         hasRows = !wrapped.IsEmptyRow(r, allCols);
     if (!hasRows) return;
     m_keyWarnings.append(
         QStringLiteral("注意：%1工作表 %2 的关键列 %3 中没有任何值，这一边的每一行都被当作"
                        "关键列为空的行跳过了，以上结果不能说明两边相同。")
-            .arg(left ? QStringLiteral("左边") : QStringLiteral("右边"), sheet->Name(),
-                 side.KeyCol()));
+            .arg(left ? QStringLiteral("左边") : QStringLiteral("右边"),
+                 (left ? m_leftSheet : m_rightSheet)->Name(), side.KeyCol()));
+}
+
+QStringList ClsComparePair::readNotes(bool left) const
+{
+    const BookRef &book = left ? m_leftBook : m_rightBook;
+    const QString sheet = left ? m_leftSheetName : m_rightSheetName;
+    QStringList notes;
+    try {
+        if (!book || !ModExcel::IsWorkbookAlive(book)) return notes;
+        for (const excel::ReadWarning &warning : book->warnings()) {
+            // Cells beyond the grid matter only on the sheet compared; another kind of sheet
+            // is a sheet the user may have looked for.
+            if (warning.kind == excel::ReadWarning::Kind::NotReadBack) continue;
+            if (warning.kind == excel::ReadWarning::Kind::BeyondGrid &&
+                warning.subject.compare(sheet, Qt::CaseInsensitive) != 0)
+                continue;
+            notes.append(
+                QStringLiteral("注意：%1工作簿 %2：")
+                    .arg(left ? QStringLiteral("左边") : QStringLiteral("右边"), fullNameOf(book)) +
+                ModExcel::ReadWarningText(warning));
+        }
+    } catch (const std::exception &) {
+        // A workbook closed under the run has nothing more to add.
+    }
+    return notes;
 }
 
 void ClsComparePair::FindLeftSingleRows(const QList<int> &columns)
 {
-    if (!m_options->ShowLeftSingleInXls()) return;
-    ThrottledYield yield;
-    for (int r = m_leftSide->StartRow(); r <= m_leftEndRow; ++r) {
-        if (yield.cancelled()) {
-            m_cancelled = true;
-            break;
-        }
-        if (matchedRightRow(r) != 0) continue;
-        if (m_leftWrapped->IsEmptyRow(r, columns)) continue;
-        OnFoundLeftSingle(r);
-    }
+    if (!m_options->ShowLeftSingleInXls() || !m_matcher) return;
+    m_matcher->FindLeftSingleRows(matchSide(true, columns));
+    finishMatching();
 }
 
-void ClsComparePair::SaveXlsReport()
+void ClsComparePair::writeSummary(qint64 startTick)
 {
-    if (!m_reportBook) return;
-    try {
-        // Saved under a temporary name and renamed over the old report, so a failure leaves
-        // the old one whole.
-        m_reportBook->SaveAs(m_reportExcelFileName, excel::XlsxWriter::Link::Replace);
-    } catch (const std::exception &e) {
-        const QString why = BasicError::describe(e);
-        ModCommon::ShowMsg(QStringLiteral("保存报告工作簿 %1 时出错：%2\n报告工作簿仍然打开着，"
-                                          "可以另存到别处。")
-                               .arg(m_reportExcelFileName, why),
-                           win::vbExclamation, kTitle);
-    }
-}
-
-void ClsComparePair::EndWork(qint64 startTick)
-{
-    if (ModCompare::IsCancelCompare()) m_cancelled = true;
-
-    const SheetBlock *leftData = m_leftWrapped->inMemory() ? &m_leftWrapped->m_memData : nullptr;
-    const SheetBlock *rightData = m_rightWrapped->inMemory() ? &m_rightWrapped->m_memData : nullptr;
-    m_diffSheet->EndWrite(leftData, rightData);
-    m_leftSingleSheet->EndWrite(leftData, rightData);
-    m_rightSingleSheet->EndWrite(rightData, nullptr);
-
-    ClsLogFile &log = *m_logFile;
+    ClsLogFile &log = *m_reports.log();
     log.WriteLine(QStringLiteral("左边：") + fullNameOf(m_leftBook));
     log.WriteLine(QStringLiteral("工作表：") + m_leftSheet->Name());
     log.WriteLine(QStringLiteral("关键列：") + m_leftSide->KeyCol());
@@ -860,50 +520,30 @@ void ClsComparePair::EndWork(qint64 startTick)
     log.WriteLine(QStringLiteral("完成比较任务，用时") + QString::number(tickCount() - startTick) +
                   QStringLiteral("毫秒"));
     log.WriteLine(QStringLiteral("开始行：") + QString::number(m_rightSide->StartRow()) +
-                  QStringLiteral("，结束行：") + QString::number(m_endRowReached));
-    log.WriteLine(QStringLiteral("不匹配的行数：") + QString::number(m_unmatchedCount));
-    log.WriteLine(QStringLiteral("匹配行数：") + QString::number(m_matchedCount));
+                  QStringLiteral("，结束行：") + QString::number(endRowReached()));
+    log.WriteLine(QStringLiteral("不匹配的行数：") + QString::number(unmatchedCount()));
+    log.WriteLine(QStringLiteral("匹配行数：") + QString::number(matchedCount()));
     log.WriteLine(QStringLiteral("在匹配行内，存在差异的行数") + QString::number(m_diffRowCount));
     for (const QString &warning : m_keyWarnings)
         log.WriteLine(warning);
+    // What the reader said of either workbook reaches an unattended run here, beside the
+    // results it qualifies.
+    for (const QString &note : readNotes(true) + readNotes(false))
+        log.WriteLine(note);
     if (m_cancelled)
         log.WriteLine(QStringLiteral("比较已被取消：以上结果只包括取消之前比较过的行"));
+}
 
-    if (m_reportOpen && m_options->ShowDiffInXls() && m_options->ModifyRowHeight() &&
-        m_options->RowHeight() > 0 && ModExcel::IsWorkbookAlive(m_reportBook) &&
-        m_diffSheet->m_OutSheet)
-        m_diffSheet->m_OutSheet->Rows().setRowHeight(std::min(m_options->RowHeight(), 409));
-
-    log.CloseFile();
-    if (log.lostLines() > 0)
-        ModCommon::ShowMsg(QStringLiteral("写入文本报告 %1 时出错，报告不完整（%2 行没有写入）")
-                               .arg(m_logFileName)
-                               .arg(log.lostLines()),
-                           win::vbExclamation, kTitle);
-    SaveXlsReport();
-
-    if (!m_keyWarnings.isEmpty())
-        ModCommon::ShowMsg(m_keyWarnings.join(QLatin1Char('\n')) +
-                               QStringLiteral("\n请检查关键列的设置；公式要在保存之前算出结果。"),
-                           win::vbExclamation, kTitle);
-
-    if (m_options->TxtReport() && !m_options->CompareInDetail()) {
-        const QString report = m_logFileName;
-        shell::ShellOpen(report, [report] {
-            ClsLanguage language;
-            CompareMainWindow::Tell(
-                language
-                    .ReadString(QStringLiteral("ClsComparePair"),
-                                QStringLiteral("TxtReportNotOpened"),
-                                QStringLiteral("桌面上没有能打开文本报告的程序，报告在：%1"))
-                    .arg(report));
-        });
-    }
-
-    // Shown only now that it is whole: a report window open during the run would let the user
-    // look at, or save, a half-built report.
-    if (m_reportOpen && m_reportApp) {
-        m_reportApp->setVisible(true);
-        m_reportApp->setScreenUpdating(true);
-    }
+void ClsComparePair::EndWork(qint64 startTick)
+{
+    if (ModCompare::IsCancelCompare()) m_cancelled = true;
+    m_reports.EndWrite(m_leftWrapped->memoryCopy(), m_rightWrapped->memoryCopy());
+    writeSummary(startTick);
+    CompareHost *host = m_host;
+    m_reports.Finish(*m_options, m_keyWarnings, [host](const QString &text) {
+        if (host)
+            host->ShowStatusText(text);
+        else
+            qWarning().noquote() << text;
+    });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/ClsMap.h"
+#include "engine/PairReports.h"
+#include "engine/RowComparer.h"
+#include "engine/RowMatcher.h"
 
 #include <QList>
 #include <QString>
@@ -13,6 +16,7 @@ class ClsLogFile;
 class ClsSessionOption;
 class ClsTxtCompareResult;
 class ClsWrappedSheet;
+class CompareHost;
 class CompareProgressBar;
 class TSingleSideConfig;
 class TXlsCompareResult;
@@ -23,10 +27,10 @@ class Workbook;
 class Worksheet;
 } // namespace excel
 
-// Compares one left worksheet with one right worksheet: prepares the results, the report
-// workbook, the text report and the in-memory views of both sheets, matches the rows (by key
-// columns or row by row), compares the data cells of every matched row pair, reports the rows
-// found on one side only and writes the summary.
+// Compares one left worksheet with one right worksheet: prepares the results, the reports and
+// the in-memory views of both sheets, has the rows matched (RowMatcher) and the cells of every
+// matched row pair compared (RowComparer), reports the rows found on one side only and writes
+// the summary; the report files' life cycle is PairReports'.
 //
 // Errors raised while comparing (a closed workbook, a failed read) are not caught here: they
 // reach the caller, which reports them for this pair.
@@ -38,7 +42,7 @@ public:
     using SheetRef = std::shared_ptr<excel::Worksheet>;
     using SideRef = std::shared_ptr<TSingleSideConfig>;
     // The user script's verdict on two texts (its IsEqual).
-    using UserEqual = std::function<bool(const QString &leftText, const QString &rightText)>;
+    using UserEqual = RowComparer::UserEqual;
 
     // What BeforeCompare found: only Ready lets a matching method go on.
     enum class Prepared {
@@ -60,7 +64,7 @@ public:
     void SetAppendOpt(std::shared_ptr<ClsSessionOption> options);
     // The user script's equality rule, asked when the session uses a script; the core hands
     // over its script host's, so that the pair needs nothing else of the core.
-    void SetUserEqual(UserEqual isEqual) { m_userEqual = std::move(isEqual); }
+    void SetUserEqual(UserEqual isEqual) { m_comparer.setUserEqual(std::move(isEqual)); }
     // Keeps the workbook; with an empty sheet name, binds the kept sheet name again (a
     // reopened workbook).
     void InitLeft(BookRef workbook, const QString &sheetName);
@@ -71,15 +75,17 @@ public:
     void SetLeftSideObj(SideRef side) { m_leftSide = std::move(side); }
     void SetRightSideObj(SideRef side) { m_rightSide = std::move(side); }
     void SetProgressBarObj(CompareProgressBar *progressBar) { m_progressBar = progressBar; }
+    // Where the pair's status lines go (the log output without one).
+    void SetHost(CompareHost *host) { m_host = host; }
 
     SheetRef GetLeftSheet() const { return m_leftSheet; }
     SheetRef GetRightSheet() const { return m_rightSheet; }
     QString leftSheetName() const { return m_leftSheetName; }
     QString rightSheetName() const { return m_rightSheetName; }
-    QString LogFileName() const { return m_logFileName; }
-    void setLogFileName(const QString &name) { m_logFileName = name; }
-    QString ReportExcelFileName() const { return m_reportExcelFileName; }
-    void setReportExcelFileName(const QString &name) { m_reportExcelFileName = name; }
+    QString LogFileName() const { return m_reports.logFileName(); }
+    void setLogFileName(const QString &name) { m_reports.setLogFileName(name); }
+    QString ReportExcelFileName() const { return m_reports.reportExcelFileName(); }
+    void setReportExcelFileName(const QString &name) { m_reports.setReportExcelFileName(name); }
 
     // 1 (text comparison) when keys ignore case, else 0.
     int GetKeyCompareMethod() const;
@@ -123,17 +129,17 @@ public:
     void setRightEndCol(int column) { m_rightEndCol = column; }
     int DiffRowCount() const { return m_diffRowCount; }
 
-    int unmatchedCount() const { return m_unmatchedCount; }
-    int matchedCount() const { return m_matchedCount; }
-    int endRowReached() const { return m_endRowReached; }
+    int unmatchedCount() const { return m_matcher ? m_matcher->unmatchedCount() : 0; }
+    int matchedCount() const { return m_matcher ? m_matcher->matchedCount() : 0; }
+    int endRowReached() const { return m_matcher ? m_matcher->endRowReached() : 0; }
     // True when the last comparison stopped at the cancel flag.
     bool wasCancelled() const { return m_cancelled; }
     // True when rows were matched: false without a compare item, or when the preparation
     // failed (a message said why); the results are then empty, not "equal".
     bool wasCompared() const { return m_compared; }
-    bool reportWorkbookOpen() const { return m_reportOpen; }
-    BookRef reportWorkbook() const { return m_reportBook; }
-    AppRef reportApplication() const { return m_reportApp; }
+    bool reportWorkbookOpen() const { return m_reports.isOpen(); }
+    BookRef reportWorkbook() const { return m_reports.workbook(); }
+    AppRef reportApplication() const { return m_reports.application(); }
     // Matched left row -> its first right row, of the last comparison (0 for none).
     int matchedRightRow(int leftRow) const;
 
@@ -141,15 +147,14 @@ public:
     static qint64 tickCount();
     // The report files' name (without extension) for a sheet name: one plain entry of the
     // report folder, whatever the sheet is called.
-    static QString reportBaseName(const QString &sheetName);
+    static QString reportBaseName(const QString &sheetName)
+    {
+        return PairReports::reportBaseName(sheetName);
+    }
 
 private:
-    class CellProbe;
-
     void ClearObjects();
     void InitResultSheets();
-    void CreateOutSheet(TXlsCompareResult &sheet);
-    void SaveXlsReport();
     void PrepareXlsReport();
     void CopySingleRow(int row, TXlsCompareResult &resultSheet);
     void FindLeftSingleRows(const QList<int> &columns);
@@ -158,21 +163,32 @@ private:
     // the run would read as "no differences": such a side gets a warning for the summary of the
     // text report and a message.
     void checkKeyValues(bool left);
+    // The reader's warnings of one side's workbook that bear on this pair, as notes for the
+    // summary of the text report.
+    QStringList readNotes(bool left) const;
 
-    bool isEqual(const QString &leftText, const QString &rightText, bool ignoreCase);
+    // Fresh counts and results, end rows and columns; false when a worksheet is missing.
+    bool resetForCompare();
+    // Both report names come from the LEFT sheet's name; false when one is refused.
+    bool nameReports(QString &logPath);
+    void prepareInputs();
+    // One side as the matching reads it: keys from the live sheet when its key cells are
+    // merged, else from the wrapped sheet; emptiness over `columns`.
+    RowMatcher::Side matchSide(bool left, const QList<int> &columns) const;
+    // A new matcher whose events reach this pair.
+    void startMatching();
+    void finishMatching();
+    void writeSummary(qint64 startTick);
     // Queues a differing row pair on the differences sheet and colours its differing cells.
     void saveDifferingRow(int leftRow, int rightRow, const ClsMap &fields);
-    bool refuseReportPath(const QString &path);
-    void markMatched(int leftRow, int rightRow);
-    void setProgress(int row, int start, int end);
     void writeMethodLine(const QString &line);
     bool bindSheet(const BookRef &workbook, const QString &name, SheetRef &sheet) const;
 
-    UserEqual m_userEqual;
     std::shared_ptr<ClsSessionOption> m_options;
     SideRef m_leftSide;
     SideRef m_rightSide;
     CompareProgressBar *m_progressBar = nullptr;
+    CompareHost *m_host = nullptr;
 
     BookRef m_leftBook;
     BookRef m_rightBook;
@@ -184,35 +200,20 @@ private:
     bool m_leftHasMerge = false;
     bool m_rightHasMerge = false;
 
-    std::unique_ptr<TXlsCompareResult> m_diffSheet;
-    std::unique_ptr<TXlsCompareResult> m_leftSingleSheet;
-    std::unique_ptr<TXlsCompareResult> m_rightSingleSheet;
-
-    AppRef m_reportApp;
-    BookRef m_reportBook;
-    bool m_reportOpen = false;
-
-    QString m_logFileName;
-    QString m_reportExcelFileName;
-
-    int m_unmatchedCount = 0;
-    int m_matchedCount = 0;
     int m_leftEndRow = 0;
     int m_rightEndRow = 0;
     int m_leftEndCol = 0;
     int m_rightEndCol = 0;
     int m_diffRowCount = 0;
-    int m_endRowReached = 0;
     bool m_cancelled = false;
     bool m_compared = false;
-    int m_lastPercent = -1;
 
+    PairReports m_reports;
+    RowComparer m_comparer;
+    // Of the last comparison: its counts and matched rows stay readable after it.
+    std::unique_ptr<RowMatcher> m_matcher;
     std::shared_ptr<ClsTxtCompareResult> m_recorder;
-    std::unique_ptr<ClsLogFile> m_logFile;
     std::unique_ptr<ClsWrappedSheet> m_leftWrapped;
     std::unique_ptr<ClsWrappedSheet> m_rightWrapped;
-    std::unique_ptr<CellProbe> m_probe;
-    // Left row -> first right row matched to it (index = left row; 0 = not matched).
-    std::vector<int> m_matchedRows;
     QStringList m_keyWarnings; // of the last keyed comparison, one line per side
 };

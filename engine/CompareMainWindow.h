@@ -6,9 +6,10 @@
 
 class CompareProgressBar;
 
-// What the comparison needs of the main window: its busy state (while busy it shows its Cancel
-// button and refuses to start a second run) and its progress bar. The main window installs
-// itself; without one a run has no progress bar and no busy state.
+// The main window's part of what a comparison reports to (CompareHost): its busy state (while
+// busy it shows its Cancel button and refuses to start a second run), its progress bar and its
+// status bar. The main window installs itself for the session windows, which hand it to their
+// comparison cores; the engine never looks it up.
 class CompareMainWindow : public Seam<CompareMainWindow>
 {
 public:
@@ -19,9 +20,11 @@ public:
     // A line for the user that must not wait for an answer (an unattended run goes on): the
     // main window shows it in its status bar; by default it goes to the log output.
     virtual void ShowStatusText(const QString &text);
-
-    // Through the installed main window, else to the log output.
-    static void Tell(const QString &text);
+    // What the status bar shows now; empty when there is none.
+    virtual QString StatusText() const { return {}; }
+    // A long task shows its progress: a main window not shown yet (a workbook read while it
+    // loads the sessions it starts with) shows itself, so that the progress and Cancel are seen.
+    virtual void ShowForProgress() {}
 };
 
 extern template class Seam<CompareMainWindow>;

@@ -7,8 +7,9 @@
 class ClsCompareCore;
 class ClsComparePair;
 
-// The difference view as the comparison core sees it. The view installs an implementation;
-// until then a detail run compares its pairs and shows nothing.
+// The difference view that shows a pair in a detail run. The program installs one for the
+// session windows, which hand it to their comparison cores (CompareHost); the engine never
+// looks it up. Without one a detail run compares its pairs and shows nothing.
 class CompareViewSeam : public Seam<CompareViewSeam>
 {
 public:

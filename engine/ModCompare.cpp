@@ -17,6 +17,7 @@ namespace {
 // Held as the runtime's 16-bit Boolean would be, read and written on the UI thread only.
 bool g_cancelCompare = false;
 std::function<void()> g_cancelListener;
+int g_runDepth = 0;
 
 bool addColumn(ClsMap &columns, int column)
 {
@@ -85,6 +86,16 @@ bool IsCancelCompare()
 void SetCancelListener(std::function<void()> listener)
 {
     g_cancelListener = std::move(listener);
+}
+
+void SetCompareRunning(bool running)
+{
+    g_runDepth = std::max(0, g_runDepth + (running ? 1 : -1));
+}
+
+bool IsCompareRunning()
+{
+    return g_runDepth > 0;
 }
 
 void PairByName(const QStringList &leftNames, const QStringList &rightNames, ClsMap &pairs)

@@ -25,6 +25,10 @@ namespace ModCompare {
 void SetCancelCompare(bool cancel);
 bool IsCancelCompare();
 void SetCancelListener(std::function<void()> listener);
+// Whether a comparison run is under way: a workbook read inside it answers the run's Cancel,
+// one outside starts uncancelled. Counted, so that nested calls pair up.
+void SetCompareRunning(bool running);
+bool IsCompareRunning();
 
 // Pairs the selected sheets into the pair map (left name -> right name), emptying it first.
 // By name: equal names first (ignoring case; the left name is stored for the right sheet),

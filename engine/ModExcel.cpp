@@ -10,6 +10,7 @@
 #include "platform/text/BasicError.h"
 #include "platform/win/dialogs/MessageBox.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -74,17 +75,24 @@ bool OpenWorkbook(const QString &file, AppRef &app, BookRef &book, bool readOnly
         book = nullptr;
         if (!ModFile::FileExists(file)) return true;
         book = app->Workbooks()->Open(file, readOnly, prefetch);
-        std::vector<QString> warnings = book->warnings();
-        if (!warnings.empty())
-            ModCommon::ShowMsg(
-                QStringList(warnings.begin(), warnings.end()).join(QLatin1Char('\n')),
-                win::vbExclamation, QStringLiteral("Quorva"));
         return true;
     } catch (const std::exception &e) {
         failure = BasicError::describe(e);
     }
     ModCommon::ShowMsg(OpenFailureText(file, failure), win::vbCritical, kOpenTitle);
     return false;
+}
+
+QString ReadWarningLine(const QString &file, const BookRef &book)
+{
+    const QStringList warnings = ReadWarningTexts(book);
+    if (warnings.isEmpty()) return QString();
+    ClsLanguage language;
+    return language
+               .ReadString(QStringLiteral("ModExcel"), QStringLiteral("ReadWarningsOf"),
+                           QStringLiteral("读取 %1 时："))
+               .arg(file) +
+           warnings.join(QLatin1Char(' '));
 }
 
 QString OpenFailureText(const QString &file, const QString &failure)
@@ -120,6 +128,54 @@ QString OpenFailureText(const QString &file, const QString &failure)
                               "格式（例如一个改了扩展名的文本文件）。");
     }
     return message + QLatin1Char('\n') + text("Details", "详细信息：") + failure;
+}
+
+QString ReadWarningText(const excel::ReadWarning &warning)
+{
+    ClsLanguage language;
+    auto text = [&language](const char *key, const char *defaultText) {
+        return language.ReadString(QStringLiteral("ModExcel"), QLatin1String(key),
+                                   QString::fromUtf8(defaultText));
+    };
+    using Kind = excel::ReadWarning::Kind;
+    switch (warning.kind) {
+    case Kind::NotAWorksheet: {
+        const QString kind = warning.detail.toLower();
+        // The package's own word stays for a kind that has no name here.
+        const QString kindName =
+            kind == QLatin1String("chartsheet")    ? text("SheetKindChart", "图表工作表")
+            : kind == QLatin1String("dialogsheet") ? text("SheetKindDialog", "对话框工作表")
+            : kind.endsWith(QLatin1String("macrosheet")) ? text("SheetKindMacro", "宏表")
+            : kind == QLatin1String("module")            ? text("SheetKindModule", "模块")
+                                                         : warning.detail;
+        return text("NotAWorksheet", "工作表“%1”是%2，不是普通工作表，没有读入，也不能比较。")
+            .arg(warning.subject, kindName);
+    }
+    case Kind::BeyondGrid:
+        return text("BeyondGrid", "工作表“%1”有超出第 %2 行或 %3 列的单元格（最远到 %4）："
+                                  "比较只包括第 1-%2 行和 A-%3 列。")
+            // In one call: a sheet name holding "%2" stays as it is.
+            .arg(warning.subject, QString::number(excel::CellAddress::GridRows),
+                 excel::CellAddress::columnLetters(excel::CellAddress::GridColumns),
+                 warning.detail);
+    case Kind::NotReadBack:
+        return text("NotReadBack", "保存的文件 %1 不能读回（%2）；下次保存会重新写出每个工作表。")
+            .arg(warning.subject, warning.detail);
+    }
+    return QString();
+}
+
+QStringList ReadWarningTexts(const BookRef &book)
+{
+    QStringList out;
+    try {
+        if (!book || !IsWorkbookAlive(book)) return out;
+        for (const excel::ReadWarning &warning : book->warnings())
+            out.append(ReadWarningText(warning));
+    } catch (const std::exception &) {
+        // A workbook gone under the caller has nothing more to say.
+    }
+    return out;
 }
 
 bool NewWorkbook(AppRef &app, BookRef &book)

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace excel {
@@ -29,8 +30,10 @@ using SheetRef = std::shared_ptr<excel::Worksheet>;
 // the reference holds a live workbook of that very file. A live workbook of another file is
 // closed first, so that the file asked for is the one compared. A missing file opens nothing
 // and gives True. Failures show one message in the program's language, naming the file and why
-// it cannot be read (not a workbook, damaged, unreadable), and give False. A prefetch that
-// holds a read of the file hands over what it read.
+// it cannot be read (not a workbook, damaged, unreadable), and give False. What the reader
+// warns about (a chart sheet, cells beyond the grid) goes to the main window's status line and
+// never waits for an answer: an unattended run goes on. A prefetch that holds a read of the file
+// hands over what it read.
 bool OpenWorkbook(const QString &file, AppRef &app, BookRef &book, bool readOnly,
                   excel::WorkbookPrefetch *prefetch = nullptr);
 // Whether OpenWorkbook would read the file: it exists and the reference holds no live
@@ -43,6 +46,13 @@ bool NewWorkbook(AppRef &app, BookRef &book);
 // The message OpenWorkbook shows when the file cannot be read; `failure` is the reader's
 // technical reason.
 QString OpenFailureText(const QString &file, const QString &failure);
+// One reader warning in the program's language.
+QString ReadWarningText(const excel::ReadWarning &warning);
+// The warnings of a workbook's reading in the program's language, one sentence each; none for
+// a workbook that is closed or gone.
+QStringList ReadWarningTexts(const BookRef &book);
+// The status line for them: "读取 <file> 时：" and the sentences; empty without warnings.
+QString ReadWarningLine(const QString &file, const BookRef &book);
 // The worksheet of that name; else Sheet1, Sheet2 or Sheet3 renamed to it; else a new sheet,
 // placed last and named.
 SheetRef GetOrAddSheet(const BookRef &book, const QString &name);

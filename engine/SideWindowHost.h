@@ -3,8 +3,8 @@
 #include "platform/win/WinTypes.h"
 
 // Puts a side's spreadsheet window into a frame of the difference view and gives it back. The
-// engine holds no window code: the difference view installs the host that does this, and
-// without one (a program with no view) a side shows its workbook on its own.
+// engine holds no window code: the difference view hands its host to the sides it shows
+// (TSingleSideConfig::SetWindowHost), and a side without one shows its workbook on its own.
 class SideWindowHost
 {
 public:
@@ -16,8 +16,4 @@ public:
     virtual void fit(win::HWND window, win::HWND host) = 0;
     // Makes the window a child of its earlier parent again.
     virtual void giveBack(win::HWND window, win::HWND parent) = 0;
-
-    static SideWindowHost *current();
-    // The host for the whole process; nullptr removes it.
-    static void install(SideWindowHost *host);
 };

@@ -5,20 +5,24 @@
 #include "core/ModStl.h"
 #include "core/ProcessGlobals.h"
 #include "engine/ClsSessionOption.h"
+#include "engine/CompareHost.h"
 #include "engine/ModCompare.h"
 #include "engine/ModControlExcel.h"
 #include "engine/ModExcel.h"
 #include "engine/SheetComboBox.h"
 #include "engine/SheetListView.h"
 #include "engine/SideWindowHost.h"
+#include "engine/WorkbookReadWait.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Sheets.h"
 #include "platform/excel/Window.h"
 #include "platform/excel/Workbook.h"
+#include "platform/excel/WorkbookPrefetch.h"
 #include "platform/excel/Workbooks.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/win/dialogs/MessageBox.h"
 
+#include <QDebug>
 #include <algorithm>
 #include <exception>
 
@@ -34,7 +38,38 @@ TSingleSideConfig::~TSingleSideConfig()
 
 bool TSingleSideConfig::OpenDoc(excel::WorkbookPrefetch *prefetch)
 {
-    return ModExcel::OpenWorkbook(m_fileName, m_excelApp, m_doc, false, prefetch);
+    // The file is read on a thread of its own while the windows stay live; only the finished
+    // data becomes a workbook, here on the caller's thread.
+    excel::WorkbookPrefetch own;
+    const bool reads = ModExcel::WouldReadWorkbook(m_fileName, m_doc);
+    if (reads) {
+        if (!prefetch || !prefetch->holds(m_fileName)) {
+            own.start(m_fileName);
+            prefetch = &own;
+        }
+        if (!WorkbookReadWait::Wait(*prefetch, m_fileName,
+                                    m_compareHost ? m_compareHost->ReadHost() : nullptr, this)) {
+            // Cancelled (the status line says so): what the side held is not this file.
+            CloseDoc();
+            m_readFailed = true;
+            return false;
+        }
+    }
+    m_readFailed = !ModExcel::OpenWorkbook(m_fileName, m_excelApp, m_doc, false, prefetch);
+    // Said once per reading, not each time the open workbook is asked for.
+    if (!m_readFailed && reads) tellReadWarnings();
+    return !m_readFailed;
+}
+
+void TSingleSideConfig::tellReadWarnings()
+{
+    // What the reader left out must not hold up an unattended run: a status line, not a box.
+    const QString text = ModExcel::ReadWarningLine(m_fileName, m_doc);
+    if (text.isEmpty()) return;
+    if (m_compareHost)
+        m_compareHost->ShowStatusText(text);
+    else
+        qWarning().noquote() << text;
 }
 
 bool TSingleSideConfig::needsReading() const
@@ -63,7 +98,7 @@ void TSingleSideConfig::ShowWnd(bool blnShow)
             // Into the host before it shows: a window shown on its own first would flash on
             // the desktop, and the window system's late news of its own size would undo the
             // host's fitting.
-            SideWindowHost *host = SideWindowHost::current();
+            SideWindowHost *host = m_windowHost;
             const win::HWND previous = host ? host->embed(m_excelApp->Hwnd(), m_hHostWnd) : 0;
             // Shown a second time, the window is in the host already: the parent to give it
             // back to stays the one it had before.
@@ -77,7 +112,7 @@ void TSingleSideConfig::ShowWnd(bool blnShow)
 
 void TSingleSideConfig::Event_ParentWndResize()
 {
-    SideWindowHost *host = SideWindowHost::current();
+    SideWindowHost *host = m_windowHost;
     if (!m_excelApp || m_hHostWnd <= 0 || !host) return;
     host->fit(m_excelApp->Hwnd(), m_hHostWnd);
 }
@@ -86,11 +121,12 @@ void TSingleSideConfig::Restore()
 {
     try {
         if (!m_excelApp) return;
-        SideWindowHost *host = SideWindowHost::current();
+        SideWindowHost *host = m_windowHost;
         if (m_hPrevParentWnd >= 1 && host) host->giveBack(m_excelApp->Hwnd(), m_hPrevParentWnd);
         // The host goes with the view: a later ShowWnd must not put the window into it.
         m_hPrevParentWnd = 0;
         m_hHostWnd = 0;
+        m_windowHost = nullptr;
         CloseDoc();
         ShowWnd(false);
     } catch (const std::exception &) {
@@ -197,6 +233,7 @@ QStringList TSingleSideConfig::sheetNames()
     try {
         // Reopened so that the list shows the file as it is on disk now.
         CloseDoc();
+        m_readFailed = false;
         if (!ModFile::FileExists(m_fileName) || !OpenDoc() || !m_excelApp) return names;
         auto books = m_excelApp->Workbooks();
         if (books->Count() < 1) return names;

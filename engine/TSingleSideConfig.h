@@ -9,6 +9,8 @@
 class ClsSessionOption;
 class SheetComboBox;
 class SheetListView;
+class CompareHost;
+class SideWindowHost;
 
 namespace excel {
 class Application;
@@ -34,6 +36,11 @@ public:
     // Hosting in the difference view: remembers the host window, hides the application,
     // records which sheets are visible and shows only the named one.
     void Initialize(int hParentWnd, const QString &strSheetName);
+    // What puts the side's window into its host window and gives it back: the difference view
+    // hands over its own before Initialize. Kept until Restore.
+    void SetWindowHost(SideWindowHost *host) { m_windowHost = host; }
+    // What a long read and the reader's warnings report to (the core's host); none: the log.
+    void SetCompareHost(CompareHost *host) { m_compareHost = host; }
     // Shows or hides the application; shown with a host, its main window loses its caption
     // and becomes a child of the host. Errors are ignored.
     void ShowWnd(bool blnShow);
@@ -67,10 +74,14 @@ public:
 
     // Builds the column maps from the lists and opens the workbook (from what the prefetch
     // read, when it holds this side's file); a bad list or a missing file is reported in a
-    // message box and gives false.
+    // message box and gives false. Every opening reads the file while the event loop runs,
+    // and gives false without a message when the user cancels the read.
     bool CheckOpt(const ClsSessionOption &options, excel::WorkbookPrefetch *prefetch = nullptr);
     // Whether opening the workbook would read its file (it exists and is not open yet).
     bool needsReading() const;
+    // The latest reading of the workbook's file failed, and its message named the file and why;
+    // false when the file was read, or was not there to read.
+    bool ReadFailed() const { return m_readFailed; }
     // The data columns 1..nEndCol, for "all columns"; the map is emptied first, so that a
     // narrower sheet pair does not inherit a wider one's columns.
     void InitAllDataCol(int nEndCol);
@@ -98,11 +109,13 @@ public:
     bool IsHasMerge(const std::shared_ptr<excel::Worksheet> &sheet) const;
 
 private:
+    void tellReadWarnings();
     bool OpenDoc(excel::WorkbookPrefetch *prefetch = nullptr);
     QStringList sheetNames();
 
     std::shared_ptr<excel::Application> m_excelApp;
     std::shared_ptr<excel::Workbook> m_doc;
+    bool m_readFailed = false;
     QString m_fileName;
     int m_startRow = 1;
     QString m_keyColText;
@@ -112,4 +125,6 @@ private:
     ClsMap m_visibleSheets;
     int m_hPrevParentWnd = 0; // the main window's parent before hosting
     int m_hHostWnd = 0;
+    SideWindowHost *m_windowHost = nullptr;
+    CompareHost *m_compareHost = nullptr;
 };

@@ -87,10 +87,13 @@ void ClsSplitWnd::mouseMove(Qt::MouseButtons buttons, double x)
 void ClsSplitWnd::mouseUp(double x)
 {
     if (!dragging() || !m_bar) return;
-    const double pos = TwipsGeometry::left(m_bar) + x;
-    // Let go beyond the limit: the bar stays where it last was and the drag is not over.
-    if (pos > m_MaxWidth) return;
-    if (rounded(x) != m_anchor) {
+    double pos = TwipsGeometry::left(m_bar) + x;
+    // Let go beyond the limit, the drag ends at the limit. Kept under way, it would leave the
+    // bar and the left pane where the last move put them while the owner, told nothing, keeps
+    // its other panes where they were, under them.
+    const bool beyond = pos > m_MaxWidth;
+    if (beyond) pos = m_MaxWidth;
+    if (beyond || rounded(x) != m_anchor) {
         int p = rounded(pos);
         if (p < rounded(m_MinWidth)) p = rounded(m_MinWidth);
         if (m_leftPane) TwipsGeometry::setWidth(m_leftPane, p);

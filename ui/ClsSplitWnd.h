@@ -9,7 +9,9 @@ class QWidget;
 // Two panes side by side with a draggable vertical bar between them. The owner gives a widget
 // to serve as the bar, the left pane and (optionally) the right pane, and the rectangle the
 // three share; the class moves and sizes them, lets the user drag the bar with the left mouse
-// button between MinWidth and MaxWidth, and emits Resize after a drag. All lengths are twips.
+// button between MinWidth and MaxWidth (the right pane follows the bar while it moves), and
+// emits Resize after a drag, which a let-go beyond MaxWidth ends at MaxWidth. All lengths are
+// twips.
 class ClsSplitWnd : public QObject
 {
     Q_OBJECT

@@ -73,4 +73,10 @@ int formHeight(const QWidget *window)
     return height(window) + 510;
 }
 
+FormLayout::Units layoutUnits()
+{
+    return {[](double twips) { return Twips::toPixels(twips); },
+            [](int pixels) { return double(Twips::fromPixels(pixels)); }};
+}
+
 } // namespace TwipsGeometry

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win/formtemplate/FormLayout.h"
+
 class QWidget;
 
 // A widget's place and size in twips, as the windows' layout rules give them. Every conversion
@@ -25,5 +27,8 @@ void setHeight(QWidget *widget, double height);
 // leave the same room inside.
 int formWidth(const QWidget *window);
 int formHeight(const QWidget *window);
+
+// Twips as a form layout's design unit, converted as everything here converts them.
+FormLayout::Units layoutUnits();
 
 } // namespace TwipsGeometry

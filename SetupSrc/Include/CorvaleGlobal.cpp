@@ -27,6 +27,12 @@ FolderBrowser &folderBrowser()
     return browser;
 }
 
+StepObserver &stepObserver()
+{
+    static StepObserver observer;
+    return observer;
+}
+
 QString errnoText(int err)
 {
     return QString::fromLocal8Bit(strerror(err));
@@ -35,6 +41,44 @@ QString errnoText(int err)
 void setProblem(QString *problem, const QString &text)
 {
     if (problem) *problem = text;
+}
+
+void setFailure(IoFailure *failure, IoFailure::Kind kind, int error, const QString &path)
+{
+    if (failure) *failure = {kind, error, path};
+}
+
+// Creates the fixed temporary file anew: whatever a cut-off write left there goes first, and a
+// link planted in its place is removed, never followed.
+int openFixedTemp(const QByteArray &temp, mode_t mode, QString *problem, IoFailure *failure)
+{
+    if (::unlink(temp.constData()) != 0 && errno != ENOENT) {
+        setFailure(failure, IoFailure::Write, errno, QFile::decodeName(temp));
+        setProblem(
+            problem,
+            QStringLiteral("cannot remove %1: %2").arg(QFile::decodeName(temp), errnoText(errno)));
+        return -1;
+    }
+    const int fd =
+        ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+        setFailure(failure, IoFailure::Write, errno, QFile::decodeName(temp));
+        setProblem(
+            problem,
+            QStringLiteral("cannot write %1: %2").arg(QFile::decodeName(temp), errnoText(errno)));
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t w = ::write(fd, data + done, size_t(size - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return false;
+        done += w;
+    }
+    return true;
 }
 
 // The executable of a process of this user, or "" for another user's process, a kernel thread
@@ -257,45 +301,61 @@ bool JoinInside(const QString &folder, const QString &relative, QString *joined,
 }
 
 bool CopyFileReplacing(const QString &source, const QString &target, bool failIfExists,
-                       QString *problem)
+                       QString *problem, const QString &fixedTemp, IoFailure *failure)
 {
     const QByteArray src = QFile::encodeName(source);
     const QByteArray dst = QFile::encodeName(target);
     const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
+        setFailure(failure, IoFailure::Read, errno, source);
         setProblem(problem, QStringLiteral("cannot open %1: %2").arg(source, errnoText(errno)));
         return false;
     }
     struct stat st;
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
+        setFailure(failure, IoFailure::NotAFile, 0, source);
         setProblem(problem, QStringLiteral("%1 is no regular file").arg(source));
         return false;
     }
     struct stat existing;
     if (failIfExists && ::lstat(dst.constData(), &existing) == 0) {
         ::close(in);
+        setFailure(failure, IoFailure::Exists, 0, target);
         setProblem(problem, QStringLiteral("%1 exists already").arg(target));
         return false;
     }
     QString folder = ExtractNameParts(target);
     QString name;
     ExtractNameParts(target, &name);
-    QByteArray temp =
-        QFile::encodeName(folder + QLatin1Char('.') + name + QStringLiteral(".XXXXXX"));
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        setProblem(
-            problem,
-            QStringLiteral("cannot write in the folder of %1: %2").arg(target, errnoText(err)));
-        return false;
+    QByteArray temp;
+    int out = -1;
+    if (!fixedTemp.isEmpty()) {
+        temp = QFile::encodeName(fixedTemp);
+        out = openFixedTemp(temp, 0600, problem, failure);
+        if (out < 0) {
+            ::close(in);
+            return false;
+        }
+    } else {
+        temp = QFile::encodeName(folder + QLatin1Char('.') + name + QStringLiteral(".XXXXXX"));
+        out = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (out < 0) {
+            const int err = errno;
+            ::close(in);
+            setFailure(failure, IoFailure::Write, err, target);
+            setProblem(
+                problem,
+                QStringLiteral("cannot write in the folder of %1: %2").arg(target, errnoText(err)));
+            return false;
+        }
     }
-    auto fail = [&](const QString &why) {
+    auto fail = [&](IoFailure::Kind kind, const QString &path, const QString &why) {
+        const int err = errno;
         ::close(in);
         ::close(out);
         ::unlink(temp.constData());
+        setFailure(failure, kind, err, path);
         setProblem(problem, why);
         return false;
     };
@@ -303,32 +363,40 @@ bool CopyFileReplacing(const QString &source, const QString &target, bool failIf
     for (;;) {
         const ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(QStringLiteral("cannot read %1: %2").arg(source, errnoText(errno)));
+        if (n < 0)
+            return fail(IoFailure::Read, source,
+                        QStringLiteral("cannot read %1: %2").arg(source, errnoText(errno)));
         if (n == 0) break;
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = ::write(out, buf + done, size_t(n - done));
             if (w < 0 && errno == EINTR) continue;
             if (w < 0)
-                return fail(QStringLiteral("cannot write %1: %2").arg(target, errnoText(errno)));
+                return fail(IoFailure::Write, target,
+                            QStringLiteral("cannot write %1: %2").arg(target, errnoText(errno)));
             done += w;
         }
     }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::fchmod(out, st.st_mode & 0777) != 0 || ::futimens(out, times) != 0 || ::fsync(out) != 0)
-        return fail(QStringLiteral("cannot write %1: %2").arg(target, errnoText(errno)));
+        return fail(IoFailure::Write, target,
+                    QStringLiteral("cannot write %1: %2").arg(target, errnoText(errno)));
     ::close(in);
     if (::close(out) != 0) {
         const int err = errno;
         ::unlink(temp.constData());
+        setFailure(failure, IoFailure::Write, err, target);
         setProblem(problem, QStringLiteral("cannot write %1: %2").arg(target, errnoText(err)));
         return false;
     }
+    NoteStep();
     // link() refuses an existing name, so a file that appeared meanwhile is kept too.
     const int rc = failIfExists ? ::link(temp.constData(), dst.constData())
                                 : ::rename(temp.constData(), dst.constData());
     const int err = errno;
     if (failIfExists || rc != 0) ::unlink(temp.constData());
+    NoteStep();
     if (rc != 0) {
+        setFailure(failure, err == EEXIST ? IoFailure::Exists : IoFailure::Replace, err, target);
         setProblem(problem,
                    err == EEXIST
                        ? QStringLiteral("%1 exists already").arg(target)
@@ -336,6 +404,56 @@ bool CopyFileReplacing(const QString &source, const QString &target, bool failIf
         return false;
     }
     return true;
+}
+
+bool ReplaceFileContents(const QString &path, const QByteArray &bytes, const QString &temp,
+                         QString *problem, IoFailure *failure)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray tempName = QFile::encodeName(temp);
+    struct stat st;
+    const bool exists = ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const int out = openFixedTemp(tempName, 0644, problem, failure);
+    if (out < 0) return false;
+    auto fail = [&](const QString &why) {
+        const int err = errno;
+        ::close(out);
+        ::unlink(tempName.constData());
+        setFailure(failure, IoFailure::Write, err, path);
+        setProblem(problem, why);
+        return false;
+    };
+    // The whole content reaches the disk before the rename: a full disk leaves the old file.
+    if (!writeAll(out, bytes.constData(), bytes.size()) ||
+        (exists && ::fchmod(out, st.st_mode & 07777) != 0) || ::fsync(out) != 0)
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, errnoText(errno)));
+    if (::close(out) != 0) {
+        const int err = errno;
+        ::unlink(tempName.constData());
+        setFailure(failure, IoFailure::Write, err, path);
+        setProblem(problem, QStringLiteral("cannot write %1: %2").arg(path, errnoText(err)));
+        return false;
+    }
+    NoteStep();
+    if (::rename(tempName.constData(), name.constData()) != 0) {
+        const int err = errno;
+        ::unlink(tempName.constData());
+        setFailure(failure, IoFailure::Replace, err, path);
+        setProblem(problem, QStringLiteral("cannot replace %1: %2").arg(path, errnoText(err)));
+        return false;
+    }
+    NoteStep();
+    return true;
+}
+
+void SetStepObserver(StepObserver observer)
+{
+    stepObserver() = std::move(observer);
+}
+
+void NoteStep()
+{
+    if (const StepObserver &observer = stepObserver()) observer();
 }
 
 QString LinkedFolderBelow(const QString &folder, const QString &path)

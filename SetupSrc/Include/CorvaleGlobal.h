@@ -11,6 +11,17 @@
 // with an argument vector, never through a command interpreter).
 namespace CorvaleGlobal {
 
+// What went wrong with a file or folder, so that the user can be told in the language file's
+// texts (the English problem texts go to the install log): what was being done, the system's
+// error number (0 when none) and the path.
+struct IoFailure
+{
+    enum Kind { None, Read, Write, Replace, MakeFolder, NotAFile, NotAFolder, Exists, Link };
+    Kind kind = None;
+    int error = 0;
+    QString path;
+};
+
 // The folder that shared components are copied to and registered from: $QUORVA_SYSTEM_DIR when
 // set, else $XDG_DATA_HOME/quorva/system (~/.local/share/quorva/system). No trailing "/".
 QString GetSystemDir();
@@ -72,9 +83,26 @@ bool JoinInside(const QString &folder, const QString &relative, QString *joined,
 // Copies a file through a temporary file in the target's folder, with the source's mode bits
 // and modification time, and renames it into place: a program that has the old file loaded
 // keeps its copy, and a failed copy leaves the old file whole. With failIfExists an existing
-// target is kept and the copy fails. The reason of a failure goes to *problem.
+// target is kept and the copy fails. The reason of a failure goes to *problem. `temp`, when
+// given, is the temporary file's fixed name (in the target's folder): a copy cut off by a kill
+// leaves that file, which the next copy through it replaces, so leftovers never pile up;
+// otherwise a fresh name is made.
 bool CopyFileReplacing(const QString &source, const QString &target, bool failIfExists,
-                       QString *problem = nullptr);
+                       QString *problem = nullptr, const QString &temp = QString(),
+                       IoFailure *failure = nullptr);
+
+// Replaces a file's content through the temporary file `temp` (a fixed name in its folder; a
+// leftover there, also a link, is removed first): the file holds its old content or the new,
+// never part of it, and a kill leaves at most that one temporary file. A file there keeps its
+// mode bits; a new one gets 0644 (less the umask). The reason of a failure goes to *problem.
+bool ReplaceFileContents(const QString &path, const QByteArray &bytes, const QString &temp,
+                         QString *problem = nullptr, IoFailure *failure = nullptr);
+
+// Called after each change the installer makes on disk or in the registry store, so that a test
+// can check what a kill at that moment would leave. None by default.
+using StepObserver = std::function<void()>;
+void SetStepObserver(StepObserver observer);
+void NoteStep();
 
 // The first folder level of `path` below `folder` (which ends in "/") that is a symbolic link;
 // "" when there is none. The folder itself and the last level of the path are not looked at.

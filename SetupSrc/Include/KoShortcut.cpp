@@ -116,6 +116,14 @@ QString DesktopEntryText(const QString &name, const QString &fileName, const QSt
     return text;
 }
 
+QString ShortcutPath(const QString &subFolder, const QString &name, int kind, bool currentUser)
+{
+    const QString shell = GetShellFolder(kind, currentUser);
+    if (shell.isEmpty()) return QString();
+    return shell + (subFolder.isEmpty() ? QString() : withSlash(subFolder)) + name +
+           QStringLiteral(".desktop");
+}
+
 QString CreateShortcut(const QString &subFolder, const QString &name, const QString &fileName,
                        const QString &workingFolder, int kind, bool currentUser, QString *problem,
                        const QString &icon, const QStringList &categories)
@@ -129,8 +137,7 @@ QString CreateShortcut(const QString &subFolder, const QString &name, const QStr
         return QString();
     }
     QDir().mkpath(shell);
-    const QString link = shell + (subFolder.isEmpty() ? QString() : withSlash(subFolder)) + name +
-                         QStringLiteral(".desktop");
+    const QString link = ShortcutPath(subFolder, name, kind, currentUser);
     QSaveFile file(link);
     // Flushed and checked before the commit: QSaveFile would put a cut-off entry in place.
     const QByteArray text =

@@ -23,6 +23,10 @@ bool ShellSubFolderExists(const QString &subFolder, int kind, bool currentUser);
 // missing), and gives its path; "" when there is no shell folder.
 QString CreateShellSubFolder(const QString &subFolder, int kind, bool currentUser);
 
+// The path CreateShortcut writes: shell folder + (sub-folder + "/") + name + ".desktop"; "" when
+// there is no shell folder.
+QString ShortcutPath(const QString &subFolder, const QString &name, int kind, bool currentUser);
+
 // Writes shell folder + (sub-folder + "/") + name + ".desktop", starting fileName in
 // workingFolder (no "Path=" when it is empty), and gives that path, also when the file could not
 // be written; "" when there is no shell folder. *problem, when given, gets why nothing was

@@ -8,12 +8,15 @@
 class SetupError : public std::runtime_error
 {
 public:
-    explicit SetupError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
+    // `message` for the install log; `shown`, in the language file's words, for the user.
+    explicit SetupError(const QString &message, const QString &shown = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_shown(shown)
     {
     }
     QString message() const { return m_message; }
+    QString shown() const { return m_shown.isEmpty() ? m_message : m_shown; }
 
 private:
     QString m_message;
+    QString m_shown;
 };

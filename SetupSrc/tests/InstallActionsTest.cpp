@@ -84,20 +84,23 @@ TEST_F(InstallActions, RegistryValuesAndTheirUninstallEntries)
     EXPECT_EQ(regValue(HKEY_CLASSES_ROOT, ".vrk", ""), "Quorva.Project");
     EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarquell\\Quorva", "Rows"), "dword:65536");
     EXPECT_EQ(regValue(HKEY_CURRENT_USER, "Software", "Empty"), "dword:0");
-    // Each value as written, then the created-key line of each entry that had to create a key.
+    // Recorded before it is written: each value, then the created-key line of its entry when
+    // a key had to be created.
     EXPECT_EQ(uninstallLog("Registry"),
               (QStringList{
                   "Root:HKEY_LOCAL_MACHINE; Subkey:SOFTWARE\\Tarquell\\Quorva; ValueName:Path",
+                  "Root:HKEY_LOCAL_MACHINE; Subkey:SOFTWARE\\Tarquell\\Quorva",
                   "Root:HKEY_CLASSES_ROOT; Subkey:.vrk; ValueName:",
+                  "Root:HKEY_CLASSES_ROOT; Subkey:.vrk",
                   "Root:HKEY_LOCAL_MACHINE; Subkey:SOFTWARE\\Tarquell\\Quorva; ValueName:Rows",
                   "Root:HKEY_CURRENT_USER; Subkey:Software; ValueName:Empty",
-                  "Root:HKEY_LOCAL_MACHINE; Subkey:SOFTWARE\\Tarquell\\Quorva",
-                  "Root:HKEY_CLASSES_ROOT; Subkey:.vrk",
               }));
     EXPECT_TRUE(rule->Log().Problems().isEmpty())
         << rule->Log().Problems().join('\n').toStdString();
     // The install log is in the install folder and is removed by an uninstall too.
-    EXPECT_EQ(uninstallLog("Files"), QStringList{target + "/Setup.log"});
+    EXPECT_EQ(uninstallLog("Files"),
+              (QStringList{target + "/", target + "/Uninst.isu.tmp", target + "/Setup.log",
+                           target + "/Setup.log.tmp"}));
     EXPECT_TRUE(readFile(target + "/Setup.log").contains("ValueName:Rows"));
 }
 
@@ -114,10 +117,10 @@ TEST_F(InstallActions, UnknownRootsAndTypesAreSkippedAndReported)
     EXPECT_EQ(regValue(HKEY_CURRENT_USER, "E", "x"), "ok");
     // An unknown type creates its key, logs it, and writes no value.
     EXPECT_EQ(regValue(HKEY_CURRENT_USER, "C\\D", "x"), "<no value>");
-    EXPECT_EQ(
-        uninstallLog("Registry"),
-        (QStringList{"Root:HKEY_CURRENT_USER; Subkey:E; ValueName:x",
-                     "Root:HKEY_CURRENT_USER; Subkey:C\\D", "Root:HKEY_CURRENT_USER; Subkey:E"}));
+    EXPECT_EQ(uninstallLog("Registry"),
+              (QStringList{"Root:HKEY_CURRENT_USER; Subkey:C\\D",
+                           "Root:HKEY_CURRENT_USER; Subkey:E; ValueName:x",
+                           "Root:HKEY_CURRENT_USER; Subkey:E"}));
     const QStringList problems = rule->Log().Problems();
     ASSERT_EQ(problems.size(), 3) << problems.join('\n').toStdString();
     EXPECT_TRUE(problems[0].contains("Setup.rul:4: [Registry]"));
@@ -139,11 +142,12 @@ TEST_F(InstallActions, RefusedKeysAndNumbersEndTheActionsButKeepTheLog)
     EXPECT_FALSE(rule->RunInstallActions(&error));
     EXPECT_EQ(error, "'12x' is not a valid integer value");
     EXPECT_EQ(regValue(HKEY_CURRENT_USER, "Later", "a"), "<no key>");
-    // The keys created before the error are still in the uninstall log.
+    // The keys created before the error are still in the uninstall log; the entry with the
+    // bad number creates nothing.
     EXPECT_EQ(uninstallLog("Registry"),
               (QStringList{"Root:HKEY_CURRENT_USER; Subkey:New\\Key; ValueName:a",
-                           "Root:HKEY_CURRENT_USER; Subkey:New\\Key",
-                           "Root:HKEY_CURRENT_USER; Subkey:N"}));
+                           "Root:HKEY_CURRENT_USER; Subkey:New\\Key"}));
+    EXPECT_EQ(regValue(HKEY_CURRENT_USER, "N", "n"), "<no key>");
     EXPECT_TRUE(problemsMention(*rule, "Setup.rul:5: [Registry] '12x'"));
     EXPECT_FALSE(problemsMention(*rule, "never")); // the later actions did not run
 
@@ -181,8 +185,8 @@ TEST_F(InstallActions, ShortcutsWithFoldersAndTheirLogOrder)
     const QString apps = home + "/.local/share/applications";
     const QString menu = apps + "/Tarquell/Quorva";
     EXPECT_EQ(uninstallLog("Shortcut"),
-              (QStringList{menu + "/Quorva.desktop", menu + "/Regwell.desktop",
-                           home + "/Desktop/Quorva.desktop", menu, apps + "/Tarquell"}));
+              (QStringList{menu + "/Quorva.desktop", menu, apps + "/Tarquell",
+                           menu + "/Regwell.desktop", home + "/Desktop/Quorva.desktop"}));
     EXPECT_EQ(QString::fromUtf8(readFile(menu + "/Quorva.desktop")),
               "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Quorva\n"
               "Exec=\"" +

@@ -23,9 +23,12 @@
 #include "platform/excel/windows/SheetMainWindow.h"
 #include "platform/excel/windows/SheetWindows.h"
 #include "platform/win/Windows.h"
+#include "tests/support/Controls.h"
+#include "tests/support/SheetWindowControls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -75,7 +78,7 @@ protected:
 excel::SheetGridWindow *gridOf(const std::shared_ptr<excel::Worksheet> &sheet)
 {
     auto app = sheet->Parent()->application();
-    return static_cast<excel::SheetAppView *>(app->windowView())->mainWindow()->grid();
+    return sheetWindow(static_cast<excel::SheetAppView *>(app->windowView())->mainWindow());
 }
 
 } // namespace
@@ -117,29 +120,29 @@ book('right.xlsx', [('Data', [['key', 'name', 'amount'], ['k1', 'apple', 10], ['
         ASSERT_TRUE(pair);
         auto left = pair->GetLeftSheet(), right = pair->GetRightSheet();
         EXPECT_EQ(win::GetParent(left->Parent()->application()->Hwnd()),
-                  win::hwndOf(view.frameLeft));
+                  win::hwndOf(control<QFrame>(&view, "frameLeft")));
         EXPECT_EQ(win::GetParent(right->Parent()->application()->Hwnd()),
-                  win::hwndOf(view.frameRight));
+                  win::hwndOf(control<QFrame>(&view, "frameRight")));
         // k2 differs (row 3); k5 faces an inserted row 4 on the left; k4 differs (row 6).
         EXPECT_EQ(view.diffRows(), (QList<int>{3, 4, 6}));
-        auto next = view.ToolbarButtons.at(0);
+        auto next = control<QToolButton>(&view, "Toolbar1Button1");
         QTest::mouseClick(next, Qt::LeftButton);
         QTest::mouseClick(next, Qt::LeftButton);
         EXPECT_EQ(left->Parent()->application()->ActiveWindow()->ScrollRow(), 6);
         EXPECT_EQ(right->Parent()->application()->ActiveWindow()->ScrollRow(), 6);
         QTest::mouseClick(next, Qt::LeftButton);
-        EXPECT_TRUE(view.txtNoMoreDiff->isVisible());
+        EXPECT_TRUE(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible());
 
         // The user takes the right side's amount for k4 on the left and saves the left side.
         excel::SheetGridWindow *grid = gridOf(left);
         QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->cellRect(6, 3).center());
         QTest::keyClicks(grid, "44");
-        ASSERT_NE(grid->editor(), nullptr);
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
-        EXPECT_TRUE(view.CmdLeftSave->isEnabled());
-        QTest::mouseClick(view.CmdLeftSave, Qt::LeftButton);
-        EXPECT_FALSE(view.CmdLeftSave->isEnabled());
-        QTest::mouseClick(view.CmdQuit, Qt::LeftButton);
+        ASSERT_NE(cellEditor(grid), nullptr);
+        QTest::keyClick(cellEditor(grid), Qt::Key_Return);
+        EXPECT_TRUE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
+        QTest::mouseClick(control<QPushButton>(&view, "CmdLeftSave"), Qt::LeftButton);
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
+        QTest::mouseClick(control<QPushButton>(&view, "CmdQuit"), Qt::LeftButton);
         EXPECT_TRUE(view.isUnloaded());
     });
     click(frm->CmdCompareDetail);
@@ -165,7 +168,7 @@ for row in ws.iter_rows(values_only=True):
     EXPECT_TRUE(frm->CmdCompareDetail->isEnabled());
     seam->setRunner([&](frmLeftRight &view) {
         EXPECT_EQ(view.diffRows(), (QList<int>{3, 4}));
-        QTest::mouseClick(view.CmdQuit, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&view, "CmdQuit"), Qt::LeftButton);
     });
     click(frm->CmdCompareDetail);
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();

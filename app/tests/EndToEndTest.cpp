@@ -19,7 +19,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -266,6 +268,77 @@ TEST_F(EndToEnd, ACommandLinePairIsComparedSavedAtQuitAndComesBackAtTheNextStart
     EXPECT_TRUE(again.contains("匹配行数：4"));
     EXPECT_TRUE(shell.opened.contains(reportFolder + "订单.txt"));
     EXPECT_TRUE(lines(reportFolder + "说明.txt").contains("在匹配行内，存在差异的行数0"));
+}
+
+// An unattended " /A" run is never held up by what the reader only warns about (a chart sheet):
+// the status line and the text report's summary say it. What stops a run says so once, naming
+// the file and why, and nothing is compared: a workbook that is no workbook, a project file that
+// is not there (the template, another project's settings, is not compared in its place).
+TEST_F(EndToEnd, AnUnattendedRunGoesOnPastWarningsAndStopsWithOneMessageNamingTheFile)
+{
+    QUORVA_NEED_OPENPYXL();
+    makeSamples();
+    ASSERT_EQ(
+        TestFiles::runPython("import sys, openpyxl\n"
+                             "from openpyxl.chart import BarChart, Reference\n"
+                             "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                             "ch = BarChart()\n"
+                             "ch.add_data(Reference(wb['订单'], min_col=4, min_row=1, max_row=7))\n"
+                             "wb.create_chartsheet('Chart1').add_chart(ch)\n"
+                             "wb.save(sys.argv[1])\n",
+                             {folder() + "left.xlsx"}),
+        0);
+    // Test data are found from the working folder the test started in.
+    const QString sampleProject =
+        QFileInfo(TestFiles::path("samples/orders.vrk")).absoluteFilePath();
+    ASSERT_TRUE(QDir::setCurrent(folder()));
+    const QString reportFolder = files::tempFolder() + "/";
+    // Closing leaves an untitled session unsaved.
+    auto closeProgram = [this] {
+        if (!sessionNames().isEmpty()) boxes.expect(win::vbNo);
+        return quit();
+    };
+
+    start("left.xlsx?right.xlsx /A");
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
+    const QString warning = "工作表“Chart1”是图表工作表，不是普通工作表，没有读入，也不能比较。";
+    EXPECT_TRUE(window->LblStatus->text().contains(warning))
+        << window->LblStatus->text().toStdString();
+    const QStringList text = lines(reportFolder + "订单.txt");
+    EXPECT_TRUE(text.contains("注意：左边工作簿 " + folder() + "left.xlsx：" + warning))
+        << text.join('\n').toStdString();
+    EXPECT_TRUE(text.contains("匹配行数：5")) << "the run went on";
+    ASSERT_TRUE(closeProgram());
+
+    struct Case
+    {
+        const char *commandLine;
+        QString named; // the file the one message names
+        QString why;
+    } const cases[] = {
+        {"notes.xlsx?right.xlsx /A", folder() + "notes.xlsx", "既不是 .xlsx / .xlsm 格式"},
+        {"missing.vrk /A", folder() + "missing.vrk", "文件不存在"},
+    };
+    ASSERT_TRUE(writeText(folder() + "notes.xlsx", "not a workbook\n"));
+    // The template holds a complete set-up, the last saved project's.
+    QFile::remove(templatePath());
+    ASSERT_TRUE(QFile::copy(sampleProject, templatePath()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        QDir(reportFolder).removeRecursively();
+        QDir(folder() + "reports").removeRecursively();
+        boxes.clear();
+        boxes.expect(win::vbOK);
+        start(c.commandLine);
+        ASSERT_TRUE(window);
+        ASSERT_EQ(boxes.shown().size(), 1u) << prompts().join('\n').toStdString();
+        EXPECT_TRUE(boxes.shown()[0].prompt.contains(c.named)) << prompts()[0].toStdString();
+        EXPECT_TRUE(boxes.shown()[0].prompt.contains(c.why)) << prompts()[0].toStdString();
+        EXPECT_TRUE(findReports(folder(), "*.txt").isEmpty()) << "nothing is compared";
+        EXPECT_FALSE(window->IsBusy());
+        ASSERT_TRUE(closeProgram());
+    }
 }
 
 // Cancel in the middle of a run stops that run; the next run is not cancelled before it

@@ -95,7 +95,7 @@ TEST_F(LanguageDialog, NothingChosenAsksForALanguageAndStaysOpen)
         if (way == 2) QTest::keyClick(d, Qt::Key_Enter);
         settle();
         ASSERT_EQ(boxes.shown().size(), 1u) << way;
-        EXPECT_EQ(boxes.shown()[0].prompt, "Please Select one language.");
+        EXPECT_EQ(boxes.shown()[0].prompt, "请选择一种语言。");
         EXPECT_EQ(boxes.shown()[0].style, win::vbCritical);
         EXPECT_EQ(boxes.shown()[0].title, "Quorva");
         EXPECT_TRUE(d->isVisible()) << way;

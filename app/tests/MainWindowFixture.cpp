@@ -6,10 +6,12 @@
 #include "core/ProcessGlobals.h"
 #include "core/Twips.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UserTexts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -26,6 +28,8 @@ void MainWindowFixture::SetUp()
 void MainWindowFixture::TearDown()
 {
     if (window) {
+        // What the status line says last is what a user reads; it comes from the language file.
+        UserTexts::expectNoEnglish(window->LblStatus->text(), "the status line");
         // Whatever the test left open goes without questions.
         boxes.allowAll();
         dialogs.allowAll();

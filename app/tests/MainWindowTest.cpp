@@ -2,6 +2,7 @@
 #include "app/frmSession.h"
 #include "app/tests/MainWindowFixture.h"
 #include "core/ProcessGlobals.h"
+#include "core/Twips.h"
 #include "engine/CompareMainWindow.h"
 #include "engine/ModCompare.h"
 #include "tests/support/TestFiles.h"
@@ -347,8 +348,8 @@ TEST_F(MainWindow, ACommandLinePairOpensOneUntitledSessionWithBothPaths)
     const QString left = touch("left book.xlsx");
     const QString right = touch("right.xlsx");
     // Both files are empty, no workbooks: reading their sheets fails with a message each, and
-    // the automatic comparison then finds no sheet selected.
-    for (int i = 0; i < 3; ++i)
+    // the automatic comparison does not add a vaguer one (no sheet selected) over them.
+    for (int i = 0; i < 2; ++i)
         boxes.expect(win::vbOK);
     start(left + "?" + right + " /A");
     EXPECT_EQ(sessionNames(), QStringList{"New Project 1"});
@@ -356,10 +357,9 @@ TEST_F(MainWindow, ACommandLinePairOpensOneUntitledSessionWithBothPaths)
     EXPECT_EQ(frm->TxtLeftFileName->text(), left);
     EXPECT_EQ(frm->txtRightFileName->text(), right);
     EXPECT_TRUE(window->AutoRun());
-    ASSERT_EQ(boxes.shown().size(), 3u);
+    ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(boxes.shown()[0].prompt.contains(left));
     EXPECT_TRUE(boxes.shown()[1].prompt.contains(right));
-    EXPECT_EQ(boxes.shown()[2].prompt, "请选择要比较的工作表");
 }
 
 TEST_F(MainWindow, ACommandLineProjectOpensItsSessionAndAMissingPairOpensNothing)
@@ -387,6 +387,11 @@ TEST_F(MainWindow, TheSplitterBarDragsTheProjectPaneAndTheSessionAreaFollows)
     ASSERT_EQ(bar->x(), 160);
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(1, 20));
     QTest::mouseMove(bar, QPoint(1 + 60, 20));
+    // The session area follows the bar while it moves, not only when the button is let go.
+    EXPECT_EQ(window->Picture1->width(), 221);
+    EXPECT_EQ(window->MDIClient->x(), 224);
+    EXPECT_EQ(window->MDIClient->x() + window->MDIClient->width(),
+              window->centralWidget()->width());
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(1 + 60 - (bar->x() - 160), 20));
     EXPECT_EQ(window->Picture1->width(), 221);
     EXPECT_EQ(bar->x(), 221);
@@ -402,6 +407,33 @@ TEST_F(MainWindow, TheSplitterBarDragsTheProjectPaneAndTheSessionAreaFollows)
     EXPECT_EQ(window->MDIClient->x(), 224);
 }
 
+TEST_F(MainWindow, ASplitterDragLetGoBeyondTheLargestWidthEndsThereBesideTheSessionArea)
+{
+    start();
+    window->resize(900, 500);
+    settle();
+    QWidget *bar = window->Splitter;
+    ASSERT_EQ(bar->x(), 160);
+    // The project pane is at most 5000 twips (333 pixels) wide.
+    const int limit = Twips::toPixels(5000);
+    const auto at = [bar](int x) { return QPoint(x - bar->x(), 20); };
+    QTest::mousePress(bar, Qt::LeftButton, {}, at(161));
+    QTest::mouseMove(bar, at(300));
+    QTest::mouseMove(bar, at(limit + 80));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at(limit + 80));
+    settle();
+    EXPECT_EQ(bar->x(), limit);
+    EXPECT_EQ(window->Picture1->width(), limit);
+    EXPECT_EQ(window->ListView1->width(), limit);
+    // Nothing lies under the session area: the bar stands right of the pane, the area right of
+    // the bar.
+    EXPECT_EQ(window->MDIClient->x(), bar->x() + bar->width());
+    // The drag is over: a move without the button leaves everything in place.
+    QTest::mouseMove(bar, at(200));
+    EXPECT_EQ(bar->x(), limit);
+    EXPECT_EQ(window->MDIClient->x(), limit + bar->width());
+}
+
 TEST_F(MainWindow, TilingArrangesTheSessionWindowsOneAboveTheOtherOrSideBySide)
 {
     start();
@@ -410,12 +442,16 @@ TEST_F(MainWindow, TilingArrangesTheSessionWindowsOneAboveTheOtherOrSideBySide)
     const QRect area = window->MDIClient->viewport()->rect();
     QWidget *one = session("New Project 1")->parentWidget();
     QWidget *two = session("New Project 2")->parentWidget();
+    // Each gets its share of the area, but never less than its smallest size.
+    const QSize least = one->minimumSize();
     window->mnuWindowTileHorizontal->trigger();
-    EXPECT_EQ(one->geometry(), QRect(0, 0, area.width(), area.height() / 2));
-    EXPECT_EQ(two->geometry().top(), area.height() / 2);
+    EXPECT_EQ(one->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(one->height(), std::max(area.height() / 2, least.height()));
+    EXPECT_EQ(two->geometry().top(), one->geometry().bottom() + 1);
     window->mnuWindowTileVertical->trigger();
-    EXPECT_EQ(one->geometry(), QRect(0, 0, area.width() / 2, area.height()));
-    EXPECT_EQ(two->geometry().left(), area.width() / 2);
+    EXPECT_EQ(one->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(one->width(), std::max(area.width() / 2, least.width()));
+    EXPECT_EQ(two->geometry().left(), one->geometry().right() + 1);
     window->mnuWindowCascade->trigger();
     EXPECT_NE(one->geometry().topLeft(), two->geometry().topLeft());
 }
@@ -491,7 +527,7 @@ TEST_F(MainWindow, StandardButtonsSpeakTheLanguageOfTheLanguageFile)
 TEST_F(MainWindow, ARunsNoticeShowsInTheStatusBar)
 {
     start();
-    CompareMainWindow::Tell("报告在：/tmp/x/Data.txt");
+    window->ShowStatusText("报告在：/tmp/x/Data.txt");
     auto *label = window->findChild<QLabel *>("LblStatus");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "报告在：/tmp/x/Data.txt");

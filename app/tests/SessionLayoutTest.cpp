@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -48,8 +49,12 @@ TEST_F(SessionLayout, TheTopAreaFollowsTheWindowAtEverySize)
     settle();
     auto *frame = qobject_cast<QMdiSubWindow *>(frm->parentWidget());
     ASSERT_TRUE(frame);
-    for (const QSize outer :
-         {QSize(770, 580), QSize(640, 480), QSize(1100, 760), QSize(900, 330)}) {
+    frame->showNormal();
+    settle();
+    // From the smallest size the window takes (below it the layout would not work) to larger.
+    const QSize least = frame->minimumSize();
+    for (const QSize outer : {least, least + QSize(19, 150), QSize(1100, 760),
+                              QSize(least.width() + 141, least.height() + 3)}) {
         resizeOuter(frm, outer.width(), outer.height());
         const std::string at = std::to_string(outer.width()) + "x" + std::to_string(outer.height());
         // Both file boxes are as wide as half the window allows.
@@ -90,18 +95,19 @@ TEST_F(SessionLayout, TheTopAreaFollowsTheWindowAtEverySize)
             EXPECT_NEAR(list->columnWidth(0), list->width(), 1) << at;
         EXPECT_EQ(frm->OptCompareMethod[1]->y(), frm->OptCompareMethod[0]->y()) << at;
     }
-    EXPECT_EQ(frm->ListViewLeftSheets->height(), 0) << "a low window gives the lists no room";
 
-    // A window too narrow to lay out (as when it is minimised) moves nothing; restored, it is
-    // laid out again.
+    // Minimising the window moves nothing; restored, it is laid out as before.
     resizeOuter(frm, 800, 600);
     const QRect before = frm->SSTab1->geometry();
     const QRect box = frm->TxtLeftFileName->geometry();
-    resizeOuter(frm, 200, 500);
+    frame->showMinimized();
+    settle();
     EXPECT_EQ(frm->SSTab1->geometry(), before);
     EXPECT_EQ(frm->TxtLeftFileName->geometry(), box);
-    resizeOuter(frm, 800, 600);
+    frame->showNormal();
+    settle();
     EXPECT_EQ(frm->SSTab1->geometry(), before);
+    EXPECT_EQ(frm->TxtLeftFileName->geometry(), box);
 }
 
 TEST_F(SessionLayout, ANewWindowFitsTheSessionAreaAndItsControlsDoNotOverlap)
@@ -112,8 +118,10 @@ TEST_F(SessionLayout, ANewWindowFitsTheSessionAreaAndItsControlsDoNotOverlap)
     frmSession *frm = newSession();
     auto *frame = qobject_cast<QMdiSubWindow *>(frm->parentWidget());
     const QSize room = window->MDIClient->viewport()->size();
-    EXPECT_LE(frame->width(), room.width());
-    EXPECT_LE(frame->height(), room.height());
+    // Where the room is smaller than the window's smallest size, the area scrolls to the rest.
+    QMdiArea *area = window->MDIClient;
+    EXPECT_LE(frame->width(), room.width() + area->horizontalScrollBar()->maximum());
+    EXPECT_LE(frame->height(), room.height() + area->verticalScrollBar()->maximum());
 
     // Inside each frame and on each page, no two controls overlap, and every caption is whole.
     QList<QWidget *> parents = {
@@ -223,6 +231,162 @@ TEST_F(SessionLayout, AtTheFirstStartAScreenWithRoomShowsASessionWindowWhole)
         GTEST_SKIP() << "the screen is too small for a main window around a session window";
     EXPECT_FALSE(frame->isMaximized());
     expectOpenedWhole(frm, window->MDIClient, "first start");
+}
+
+// Everything the session window shows works at its size: every control inside the window, the
+// pages whole in the tab control, sheet lists that show three sheets, and compare buttons that
+// cover nothing.
+void expectWholeLayout(frmSession *frm, const std::string &where)
+{
+    SCOPED_TRACE(where);
+    const auto right = [](const QWidget *w) { return w->x() + w->width(); };
+    const auto bottom = [](const QWidget *w) { return w->y() + w->height(); };
+    for (QWidget *c : frm->findChildren<QWidget *>(QRegularExpression("^(?!qt_).+"),
+                                                   Qt::FindDirectChildrenOnly)) {
+        if (c->isHidden()) continue;
+        EXPECT_LE(right(c), frm->width()) << c->objectName().toStdString();
+        EXPECT_LE(bottom(c), frm->height()) << c->objectName().toStdString();
+    }
+    // Three sheets show whole in each list.
+    for (QTreeWidget *list : {frm->ListViewLeftSheets, frm->ListViewRightSheets}) {
+        QList<QTreeWidgetItem *> added;
+        while (list->topLevelItemCount() < 3) {
+            added.append(new QTreeWidgetItem(QStringList{"销售 Sheet"}));
+            list->addTopLevelItem(added.last());
+        }
+        EXPECT_LE(list->visualItemRect(list->topLevelItem(2)).bottom(),
+                  list->viewport()->height() - 1)
+            << list->objectName().toStdString();
+        qDeleteAll(added);
+    }
+    for (QWidget *button : {frm->CmdCompare, frm->CmdCompareDetail}) {
+        for (QWidget *other : {static_cast<QWidget *>(frm->TxtLeftFileName),
+                               static_cast<QWidget *>(frm->txtRightFileName),
+                               static_cast<QWidget *>(frm->CmdLeftSelectFile),
+                               static_cast<QWidget *>(frm->CmdRightSelectFile),
+                               static_cast<QWidget *>(frm->CmdLeft_Refresh_Sheet),
+                               static_cast<QWidget *>(frm->CmdRight_Refresh_Sheet),
+                               static_cast<QWidget *>(frm->ListViewLeftSheets),
+                               static_cast<QWidget *>(frm->ListViewRightSheets),
+                               static_cast<QWidget *>(frm->lblrightFileName)})
+            EXPECT_FALSE(button->geometry().intersects(other->geometry()))
+                << button->objectName().toStdString() << " covers "
+                << other->objectName().toStdString();
+        EXPECT_GE(button->x(), frm->SSTab1->x()) << button->objectName().toStdString();
+    }
+    EXPECT_FALSE(frm->CmdCompare->geometry().intersects(frm->CmdCompareDetail->geometry()));
+    // The pages' controls stand inside the tab control (a page takes the tab control's width
+    // less its frame).
+    for (int page = 0; page < frm->SSTab1->count(); ++page)
+        for (QWidget *c : frm->SSTab1->widget(page)->findChildren<QWidget *>(
+                 QRegularExpression("^(?!qt_).+"), Qt::FindDirectChildrenOnly))
+            EXPECT_LT(c->x() + c->width(), frm->SSTab1->width()) << c->objectName().toStdString();
+}
+
+QMdiSubWindow *frameOf(frmSession *frm)
+{
+    return qobject_cast<QMdiSubWindow *>(frm->parentWidget());
+}
+
+TEST_F(SessionLayout, TheSmallestSizeIsWhereTheWholeLayoutStillWorks)
+{
+    frmSession *frm = newSession();
+    window->resize(1400, 1000);
+    settle();
+    QMdiSubWindow *frame = frameOf(frm);
+    ASSERT_TRUE(frame);
+    frame->showNormal();
+    settle();
+    const QSize smallest = frm->minimumSize();
+    ASSERT_GT(smallest.width(), 0);
+    ASSERT_GT(smallest.height(), 0);
+    EXPECT_GE(frm->sizeHint().width(), smallest.width());
+    EXPECT_GE(frm->sizeHint().height(), smallest.height());
+
+    // Asked for less, the window keeps its smallest size, at which everything works.
+    resizeOuter(frm, 200, 150);
+    EXPECT_EQ(frm->size(), smallest);
+    expectWholeLayout(frm, "smallest");
+    // And it is the smallest such size: the lists show less than four rows, and the tab control
+    // is barely wider than its widest page needs.
+    QTreeWidget *list = frm->ListViewLeftSheets;
+    list->addTopLevelItem(new QTreeWidgetItem(QStringList{"销售 Sheet"}));
+    EXPECT_LT(list->viewport()->height(), 4 * list->sizeHintForRow(0));
+    list->clear();
+    int widest = 0;
+    for (int page = 0; page < frm->SSTab1->count(); ++page)
+        for (QWidget *c : frm->SSTab1->widget(page)->findChildren<QWidget *>(
+                 QRegularExpression("^(?!qt_).+"), Qt::FindDirectChildrenOnly))
+            widest = std::max(widest, c->x() + c->width());
+    EXPECT_LT(frm->SSTab1->width(), widest + 20);
+
+    // A user dragging the frame's corner up and left stops at the smallest size too.
+    resizeOuter(frm, 1000, 800);
+    const QPoint corner(frame->width() - 2, frame->height() - 2);
+    QTest::mouseMove(frame, corner);
+    QTest::mousePress(frame, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(frame, corner - QPoint(300, 200));
+    QTest::mouseMove(frame, QPoint(40, 40));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(40, 40));
+    settle();
+    EXPECT_LT(frame->width(), 1000) << "the corner drag resized the frame";
+    EXPECT_EQ(frm->size(), smallest);
+    expectWholeLayout(frm, "after a corner drag");
+}
+
+TEST_F(SessionLayout, TilingAndCascadingKeepEachSessionWindowWholeAndTheAreaScrolls)
+{
+    start();
+    window->resize(1000, 700);
+    settle();
+    frmSession *one = newSession();
+    frmSession *two = newSession();
+    settle();
+    QMdiArea *area = window->MDIClient;
+
+    window->mnuWindowTileHorizontal->trigger();
+    settle();
+    for (frmSession *frm : {one, two})
+        expectWholeLayout(frm, "tiled one above the other");
+    EXPECT_EQ(frameOf(one)->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(frameOf(two)->y(), frameOf(one)->geometry().bottom() + 1)
+        << "stacked, not overlapping";
+    for (frmSession *frm : {one, two})
+        EXPECT_GE(frameOf(frm)->width() + 1, area->viewport()->width()) << "as wide as the area";
+    // What the area cannot show it scrolls to.
+    ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_EQ(frameOf(two)->geometry().bottom() + 1, area->viewport()->height());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+
+    window->mnuWindowTileVertical->trigger();
+    settle();
+    for (frmSession *frm : {one, two})
+        expectWholeLayout(frm, "tiled side by side");
+    EXPECT_EQ(frameOf(one)->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(frameOf(two)->x(), frameOf(one)->geometry().right() + 1);
+    ASSERT_TRUE(area->horizontalScrollBar()->isVisible());
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    settle();
+    EXPECT_EQ(frameOf(two)->geometry().right() + 1, area->viewport()->width());
+
+    window->mnuWindowCascade->trigger();
+    settle();
+    for (frmSession *frm : {one, two})
+        expectWholeLayout(frm, "cascaded");
+    EXPECT_NE(frameOf(one)->pos(), frameOf(two)->pos());
+
+    // Where the area has room, tiling shares it out as before.
+    window->resize(1800, 1300);
+    settle();
+    window->mnuWindowTileHorizontal->trigger();
+    settle();
+    const QRect room = area->viewport()->rect();
+    if (room.height() / 2 >= frameOf(one)->minimumSize().height()) {
+        EXPECT_EQ(frameOf(one)->geometry(), QRect(0, 0, room.width(), room.height() / 2));
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    }
 }
 
 TEST_F(SessionLayout, TheTabKeyVisitsTheControlsInTheDesignedOrder)

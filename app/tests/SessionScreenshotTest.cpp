@@ -90,4 +90,27 @@ TEST_F(SessionScreenshot, RendersASessionAfterAComparison)
     EXPECT_TRUE(w->grab().toImage().save(QDir(dir).filePath("frmMain-session.png")));
 }
 
+// The main window with two sessions tiled one above the other from the Window menu: each keeps
+// the size its whole layout needs and the session area scrolls. frmMain-tiled.png.
+TEST_F(SessionScreenshot, RendersTwoTiledSessions)
+{
+    frmMain *w = start();
+    w->resize(1020, 760);
+    settle();
+    frmSession *one = newSession();
+    frmSession *two = newSession();
+    ASSERT_TRUE(one && two);
+    one->TxtLeftFileName->setText("/data/月报/2024-03.xlsx");
+    one->txtRightFileName->setText("/data/月报/2024-04.xlsx");
+    two->TxtLeftFileName->setText("/data/季报/Q1.xlsx");
+    two->txtRightFileName->setText("/data/季报/Q2.xlsx");
+    w->mnuWindowTileHorizontal->trigger();
+    settle();
+
+    QString dir = qEnvironmentVariable("QUORVA_SCREENSHOT_DIR");
+    if (dir.isEmpty()) dir = m_dir.path();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_TRUE(w->grab().toImage().save(QDir(dir).filePath("frmMain-tiled.png")));
+}
+
 } // namespace

@@ -131,6 +131,22 @@ TEST_F(SessionWindow, ANewSessionWithoutTemplateShowsTheBuiltInValuesAndLeavesNo
     QFile::remove(stray);
 }
 
+// The project is saved; a template that cannot be replaced (a full disk; here a folder holds
+// its name) is told, naming the file and the reason, since new sessions would start from it.
+TEST_F(SessionWindow, ATemplateThatCannotBeReplacedIsReported)
+{
+    frmSession *frm = newSession();
+    ASSERT_TRUE(frm);
+    ASSERT_TRUE(QDir().mkpath(templatePath()));
+    boxes.expect(win::vbOK);
+    ASSERT_TRUE(frm->Save2IniFile(folder() + "p.vrk"));
+    EXPECT_TRUE(QFileInfo(folder() + "p.vrk").isFile());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString prompt = boxes.shown()[0].prompt;
+    const QString head = QStringLiteral("工程模板 %1 无法保存：").arg(templatePath());
+    EXPECT_TRUE(prompt.startsWith(head) && prompt.size() > head.size()) << prompt.toStdString();
+}
+
 TEST_F(SessionWindow, AProjectRoundTripsEveryKeyAndBecomesTheTemplateWithAbsolutePaths)
 {
     QUORVA_NEED_OPENPYXL();

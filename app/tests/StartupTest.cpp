@@ -19,8 +19,10 @@
 #include <QThread>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -124,6 +126,30 @@ TEST_F(Startup, AStoredSessionComesBackAndIsWrittenBackUnchanged)
     EXPECT_EQ(g_Options->LanguageFileName(), "English.Lan");
     EXPECT_TRUE(quit());
     EXPECT_EQ(file(), stored);
+}
+
+// A disk that is full at closing (here: no file may grow past 16 bytes) keeps the settings
+// file as it was, and the user is told which file could not be saved and why.
+TEST_F(Startup, SettingsThatCannotBeSavedAtClosingAreReported)
+{
+    start();
+    const std::string before = file();
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const struct rlimit small = {16, old.rlim_max};
+    auto *const handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    boxes.expect(win::vbOK);
+    const bool closed = quit();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString prompt = boxes.shown()[0].prompt;
+    const QString head = QStringLiteral("设置文件 %1 无法保存：").arg(settingsPath());
+    EXPECT_TRUE(prompt.startsWith(head) && prompt.size() > head.size()) << prompt.toStdString();
+    EXPECT_EQ(boxes.shown()[0].style, win::vbExclamation);
+    EXPECT_EQ(file(), before);
 }
 
 TEST_F(Startup, ContextMenuFiveReadsAsOnAndIsWrittenBackAsMinusOne)

@@ -55,11 +55,12 @@ protected:
     std::unique_ptr<QWidget> view = std::make_unique<QWidget>();
     QFrame *frame = new QFrame(view.get());
     TSingleSideConfig side;
+    ViewSideWindowHost windowHost;
 
     void SetUp() override
     {
         setScreenDpi(96);
-        ViewSideWindowHost::install();
+        side.SetWindowHost(&windowHost);
         excel::SheetWindows::install();
         view->resize(800, 600);
         frame->setGeometry(10, 40, 500, 400);
@@ -73,7 +74,6 @@ protected:
         side.CloseExcelAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         excel::SheetWindows::uninstall();
-        SideWindowHost::install(nullptr);
         setScreenDpi(0);
     }
     HWND host() const { return hwndOf(frame); }

@@ -23,6 +23,7 @@
 #include "platform/excel/windows/SheetGridWindow.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Windows.h"
+#include "tests/support/SheetWindowControls.h"
 #include "tests/support/TestFiles.h"
 #include "ui/TwipsGeometry.h"
 
@@ -76,9 +77,21 @@ protected:
             ->ScrollRow();
     }
     static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // The red of the marks drawn over a side's window now.
+    int markPixels(bool left) const
+    {
+        const QImage drawn = overlayImage(mainOf(left));
+        int red = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb pixel = drawn.pixel(x, y);
+                if (qAlpha(pixel) && qRed(pixel) > 200 && qGreen(pixel) < 80) ++red;
+            }
+        return red;
+    }
     static void typeZoom(frmLeftRight &view, const QString &text)
     {
-        QLineEdit *box = view.CboSize->lineEdit();
+        QLineEdit *box = control<QComboBox>(&view, "CboSize")->lineEdit();
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
@@ -115,8 +128,8 @@ TEST_F(LeftRightView, HostsBothWindowsAndGivesThemBackBeforeTheLinkageEnds)
     run([&](frmLeftRight &view) {
         leftMain = mainOf(true);
         rightMain = mainOf(false);
-        EXPECT_EQ(GetParent(leftMain), hwndOf(view.frameLeft));
-        EXPECT_EQ(GetParent(rightMain), hwndOf(view.frameRight));
+        EXPECT_EQ(GetParent(leftMain), hwndOf(control<QFrame>(&view, "frameLeft")));
+        EXPECT_EQ(GetParent(rightMain), hwndOf(control<QFrame>(&view, "frameRight")));
         for (HWND main : {leftMain, rightMain}) {
             EXPECT_EQ(GetWindowLong(main, GWL_STYLE) & WS_CAPTION, 0);
             EXPECT_EQ(GetWindowLong(main, GWL_STYLE) & WS_THICKFRAME, 0);
@@ -124,25 +137,28 @@ TEST_F(LeftRightView, HostsBothWindowsAndGivesThemBackBeforeTheLinkageEnds)
             EXPECT_TRUE(IsWindowVisible(main));
         }
         // Each window fills its frame.
-        EXPECT_EQ(widgetOf(leftMain)->size(), view.frameLeft->size());
-        EXPECT_EQ(widgetOf(rightMain)->size(), view.frameRight->size());
-        EXPECT_FALSE(view.CmdLeftSave->isEnabled());
-        EXPECT_FALSE(view.CmdRightSave->isEnabled());
+        EXPECT_EQ(widgetOf(leftMain)->size(), control<QFrame>(&view, "frameLeft")->size());
+        EXPECT_EQ(widgetOf(rightMain)->size(), control<QFrame>(&view, "frameRight")->size());
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdRightSave")->isEnabled());
         EXPECT_TRUE(bookOf(true)->Saved());
         EXPECT_TRUE(bookOf(false)->Saved());
-        EXPECT_EQ(view.TxtLeftFileName->text(), QStringLiteral("L.xlsx"));
-        EXPECT_EQ(view.txtRightFileName->text(), QStringLiteral("R.xlsx"));
-        EXPECT_TRUE(view.txtResult->text().startsWith(QString::fromUtf8("差异行数：")));
-        EXPECT_FALSE(view.txtNoMoreDiff->isVisible());
+        EXPECT_EQ(control<QLineEdit>(&view, "TxtLeftFileName")->text(), QStringLiteral("L.xlsx"));
+        EXPECT_EQ(control<QLineEdit>(&view, "txtRightFileName")->text(), QStringLiteral("R.xlsx"));
+        EXPECT_TRUE(control<QLineEdit>(&view, "txtResult")
+                        ->text()
+                        .startsWith(QString::fromUtf8("差异行数：")));
+        EXPECT_FALSE(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible());
         EXPECT_EQ(view.windowTitle(), QString::fromUtf8("详细比较"));
-        EXPECT_EQ(view.CmdCompareAgain->toolTip(), QString::fromUtf8("再次比较"));
-        EXPECT_TRUE(view.ToolbarButtons.at(0)->isVisible());
-        EXPECT_TRUE(view.ToolbarButtons.at(1)->isVisible());
-        EXPECT_FALSE(view.ToolbarButtons.at(2)->isVisible());
-        EXPECT_FALSE(view.ToolbarButtons.at(3)->isVisible());
-        EXPECT_EQ(view.CboSize->count(), 13);
-        EXPECT_EQ(view.CboSize->itemText(12), QStringLiteral("400%"));
-        EXPECT_EQ(view.CboSize->currentText(), QStringLiteral("100%"));
+        EXPECT_EQ(control<QPushButton>(&view, "CmdCompareAgain")->toolTip(),
+                  QString::fromUtf8("再次比较"));
+        EXPECT_TRUE(toolbarButton(view, 1)->isVisible());
+        EXPECT_TRUE(toolbarButton(view, 2)->isVisible());
+        EXPECT_FALSE(toolbarButton(view, 3)->isVisible());
+        EXPECT_FALSE(toolbarButton(view, 4)->isVisible());
+        EXPECT_EQ(control<QComboBox>(&view, "CboSize")->count(), 13);
+        EXPECT_EQ(control<QComboBox>(&view, "CboSize")->itemText(12), QStringLiteral("400%"));
+        EXPECT_EQ(control<QComboBox>(&view, "CboSize")->currentText(), QStringLiteral("100%"));
         const QStringList linked{QStringLiteral("created"), QStringLiteral("RemoveAllPairs"),
                                  QStringLiteral("AddPair %1 %2").arg(leftMain).arg(rightMain),
                                  QStringLiteral("AddPair %1 %2").arg(rightMain).arg(leftMain),
@@ -154,11 +170,11 @@ TEST_F(LeftRightView, HostsBothWindowsAndGivesThemBackBeforeTheLinkageEnds)
         EXPECT_EQ(hooks.calls, linked);
 
         hooks.onRelease = [&] {
-            restoredFirst = GetParent(leftMain) != hwndOf(view.frameLeft) &&
-                            GetParent(rightMain) != hwndOf(view.frameRight) && !bookOf(true) &&
-                            !bookOf(false);
+            restoredFirst = GetParent(leftMain) != hwndOf(control<QFrame>(&view, "frameLeft")) &&
+                            GetParent(rightMain) != hwndOf(control<QFrame>(&view, "frameRight")) &&
+                            !bookOf(true) && !bookOf(false);
         };
-        click(view.CmdQuit); // nothing changed: no question
+        click(control<QPushButton>(&view, "CmdQuit")); // nothing changed: no question
         EXPECT_TRUE(view.isUnloaded());
     });
     EXPECT_TRUE(restoredFirst) << "the windows went back before the linkage was released";
@@ -176,29 +192,38 @@ TEST_F(LeftRightView, LayoutFollowsTheWindow)
             view.resize(size);
             settle();
             const int half = qRound(tg::formWidth(&view) / 2.0);
-            EXPECT_EQ(tg::left(view.frameLeft), 0);
-            EXPECT_NEAR(tg::width(view.frameLeft), half, 15);
-            EXPECT_EQ(tg::left(view.LeftPane), 0);
-            EXPECT_NEAR(tg::width(view.LeftPane), half, 15);
-            EXPECT_EQ(view.RightPane->x(), view.LeftPane->geometry().right() + 1);
+            EXPECT_EQ(tg::left(control<QFrame>(&view, "frameLeft")), 0);
+            EXPECT_NEAR(tg::width(control<QFrame>(&view, "frameLeft")), half, 15);
+            EXPECT_EQ(tg::left(control<QWidget>(&view, "LeftPane")), 0);
+            EXPECT_NEAR(tg::width(control<QWidget>(&view, "LeftPane")), half, 15);
+            EXPECT_EQ(control<QWidget>(&view, "RightPane")->x(),
+                      control<QWidget>(&view, "LeftPane")->geometry().right() + 1);
             // The bar sits between the frames; the right frame runs to the window's edge.
-            EXPECT_EQ(view.Splitter->x(), view.frameLeft->geometry().right() + 1);
-            EXPECT_EQ(view.frameRight->x(), view.Splitter->geometry().right() + 1);
-            EXPECT_EQ(view.frameRight->geometry().right() + 1, view.width());
-            EXPECT_EQ(view.frameLeft->y(), view.LeftPane->geometry().bottom() + 1);
-            EXPECT_NEAR(tg::height(&view) - tg::top(view.frameLeft) - tg::height(view.frameLeft),
+            EXPECT_EQ(control<QWidget>(&view, "Splitter")->x(),
+                      control<QFrame>(&view, "frameLeft")->geometry().right() + 1);
+            EXPECT_EQ(control<QFrame>(&view, "frameRight")->x(),
+                      control<QWidget>(&view, "Splitter")->geometry().right() + 1);
+            EXPECT_EQ(control<QFrame>(&view, "frameRight")->geometry().right() + 1, view.width());
+            EXPECT_EQ(control<QFrame>(&view, "frameLeft")->y(),
+                      control<QWidget>(&view, "LeftPane")->geometry().bottom() + 1);
+            EXPECT_NEAR(tg::height(&view) - tg::top(control<QFrame>(&view, "frameLeft")) -
+                            tg::height(control<QFrame>(&view, "frameLeft")),
                         200, 15);
             // The Save buttons stay inside the window.
-            EXPECT_LE(view.CmdRightSave->mapTo(&view, QPoint(view.CmdRightSave->width(), 0)).x(),
-                      view.width());
-            EXPECT_EQ(widgetOf(mainOf(true))->size(), view.frameLeft->size());
-            EXPECT_EQ(widgetOf(mainOf(false))->size(), view.frameRight->size());
+            EXPECT_LE(
+                control<QPushButton>(&view, "CmdRightSave")
+                    ->mapTo(&view, QPoint(control<QPushButton>(&view, "CmdRightSave")->width(), 0))
+                    .x(),
+                view.width());
+            EXPECT_EQ(widgetOf(mainOf(true))->size(), control<QFrame>(&view, "frameLeft")->size());
+            EXPECT_EQ(widgetOf(mainOf(false))->size(),
+                      control<QFrame>(&view, "frameRight")->size());
         }
         // Shorter than 1500 twips: nothing moves.
-        const QRect before = view.frameLeft->geometry();
+        const QRect before = control<QFrame>(&view, "frameLeft")->geometry();
         view.resize(900, Twips::toPixels(800));
         settle();
-        EXPECT_EQ(view.frameLeft->geometry(), before);
+        EXPECT_EQ(control<QFrame>(&view, "frameLeft")->geometry(), before);
     });
 }
 
@@ -207,8 +232,10 @@ TEST_F(LeftRightView, ZoomTypedOrPicked)
     makeDefaultBooks();
     run([&](frmLeftRight &view) {
         // The list's entry is the one shown: the Down arrow steps from 100% to 200%.
-        EXPECT_EQ(view.CboSize->itemText(view.CboSize->currentIndex()), QStringLiteral("100%"));
-        QTest::keyClick(view.CboSize, Qt::Key_Down);
+        EXPECT_EQ(control<QComboBox>(&view, "CboSize")
+                      ->itemText(control<QComboBox>(&view, "CboSize")->currentIndex()),
+                  QStringLiteral("100%"));
+        QTest::keyClick(control<QComboBox>(&view, "CboSize"), Qt::Key_Down);
         EXPECT_EQ(zoomOf(true), 200);
         EXPECT_EQ(zoomOf(false), 200);
         const struct
@@ -228,7 +255,9 @@ TEST_F(LeftRightView, ZoomTypedOrPicked)
             typeZoom(view, QString::fromLatin1(c.typed));
             const std::string what = c.typed;
             if (*c.boxAfter) {
-                EXPECT_EQ(view.CboSize->currentText(), QString::fromLatin1(c.boxAfter)) << what;
+                EXPECT_EQ(control<QComboBox>(&view, "CboSize")->currentText(),
+                          QString::fromLatin1(c.boxAfter))
+                    << what;
             }
             ASSERT_EQ(boxes.shown().size(), c.message ? 1u : 0u) << what;
             if (c.message) {
@@ -240,8 +269,11 @@ TEST_F(LeftRightView, ZoomTypedOrPicked)
             EXPECT_EQ(zoomOf(false), c.zoom) << what;
         }
         // A size picked from the list.
-        view.CboSize->setCurrentIndex(view.CboSize->findText(QStringLiteral("200%")));
-        emit view.CboSize->activated(view.CboSize->currentIndex());
+        control<QComboBox>(&view, "CboSize")
+            ->setCurrentIndex(
+                control<QComboBox>(&view, "CboSize")->findText(QStringLiteral("200%")));
+        emit control<QComboBox>(&view, "CboSize")
+            ->activated(control<QComboBox>(&view, "CboSize")->currentIndex());
         EXPECT_EQ(zoomOf(true), 200);
         EXPECT_EQ(zoomOf(false), 200);
         EXPECT_TRUE(view.redrawPending());
@@ -254,14 +286,14 @@ TEST_F(LeftRightView, AnEditEnablesSaveAndSavingWritesTheUsersValue)
     const QByteArray rightBefore = TestFiles::read(file("R.xlsx"));
     run([&](frmLeftRight &view) {
         typeInto(view, true, 2, 2, QStringLiteral("77"));
-        EXPECT_TRUE(view.CmdLeftSave->isEnabled()) << "enabled at once";
-        EXPECT_FALSE(view.CmdRightSave->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled()) << "enabled at once";
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdRightSave")->isEnabled());
         view.Timer1_Timer();
-        EXPECT_TRUE(view.CmdLeftSave->isEnabled()) << "the tick keeps it";
-        click(view.CmdLeftSave);
-        EXPECT_FALSE(view.CmdLeftSave->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled()) << "the tick keeps it";
+        click(control<QPushButton>(&view, "CmdLeftSave"));
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
         EXPECT_TRUE(bookOf(true)->Saved());
-        click(view.CmdQuit);
+        click(control<QPushButton>(&view, "CmdQuit"));
     });
     const QStringList rows = readBack(file("L.xlsx"));
     ASSERT_EQ(rows.size(), 12) << rows.join(QLatin1Char('\n')).toStdString();
@@ -288,27 +320,48 @@ TEST_F(LeftRightView, AReadOnlyWorkbookIsSavedAsACopy)
         ASSERT_TRUE(bookOf(true)->ReadOnly());
         typeInto(view, true, 3, 3, QStringLiteral("mine"));
         dialogs.answer(QString()); // cancelled: nothing saved, no message
-        click(view.CmdLeftSave);
+        click(control<QPushButton>(&view, "CmdLeftSave"));
         ASSERT_EQ(dialogs.asked.size(), 1u);
         EXPECT_EQ(dialogs.asked[0].title, QString::fromUtf8("保存副本"));
         EXPECT_EQ(dialogs.asked[0].folder, m_dir.path() + QLatin1Char('/'));
-        EXPECT_EQ(dialogs.asked[0].fileName, QStringLiteral("L.xlsx"));
+        // Offered beside the original under a name that can be written, not the original's.
+        EXPECT_EQ(dialogs.asked[0].fileName, QString::fromUtf8("L - 副本.xlsx"));
         EXPECT_TRUE(dialogs.asked[0].save);
-        EXPECT_TRUE(view.CmdLeftSave->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
         EXPECT_FALSE(bookOf(true)->Saved());
         EXPECT_TRUE(boxes.shown().empty());
 
+        // The read-only file itself, chosen and confirmed, cannot be written: the message says
+        // why in the program's language, and the side keeps its marks and stays unsaved.
+        dialogs.answer(leftPath); // the dialog asked whether to replace it
+        boxes.expect(vbOK);
+        click(control<QPushButton>(&view, "CmdLeftSave"));
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QStringList lines = boxes.shown()[0].prompt.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 3) << boxes.shown()[0].prompt.toStdString();
+        EXPECT_EQ(lines[1], QStringLiteral("Filename=") + leftPath);
+        EXPECT_EQ(lines[2], QString::fromUtf8("该文件是只读文件，请另选文件名。"));
+        EXPECT_TRUE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
+        EXPECT_FALSE(bookOf(true)->Saved());
+        control<QTimer>(&view, "Timer1")->stop(); // the marks come back without the tick
+        settle();
+        EXPECT_GT(markPixels(true), 30) << "the marks stay after a failed save";
+        EXPECT_GT(markPixels(false), 30);
+        boxes.clear();
+        control<QTimer>(&view, "Timer1")->start();
+
         // A name typed without its extension still saves an .xlsx.
         dialogs.answer(file("copy"));
-        click(view.CmdLeftSave);
-        EXPECT_FALSE(view.CmdLeftSave->isEnabled());
-        EXPECT_EQ(view.TxtLeftFileName->text(), QStringLiteral("copy.xlsx"));
+        click(control<QPushButton>(&view, "CmdLeftSave"));
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
+        EXPECT_EQ(control<QLineEdit>(&view, "TxtLeftFileName")->text(),
+                  QStringLiteral("copy.xlsx"));
         // Compare again reads the side's own file: the strip names it again.
-        click(view.CmdCompareAgain);
-        EXPECT_EQ(view.TxtLeftFileName->text(), QStringLiteral("L.xlsx"));
+        click(control<QPushButton>(&view, "CmdCompareAgain"));
+        EXPECT_EQ(control<QLineEdit>(&view, "TxtLeftFileName")->text(), QStringLiteral("L.xlsx"));
         EXPECT_EQ(bookOf(true)->Worksheets()->Item(1)->Cells(3, 3).Value().toText(),
                   QStringLiteral("x"));
-        click(view.CmdQuit);
+        click(control<QPushButton>(&view, "CmdQuit"));
     });
     EXPECT_EQ(TestFiles::read(leftPath), before);
     const QStringList rows = readBack(file("copy.xlsx"));
@@ -325,9 +378,9 @@ TEST_F(LeftRightView, AFailedSaveSaysWhyAndKeepsTheSideUnsaved)
         // A text longer than a cell may hold, as a paste would bring it: the file cannot take it.
         auto sheet = bookOf(false)->Worksheets()->Item(1);
         sheet->Cells(2, 3).setValue(com::Variant(QString(40000, QLatin1Char('z'))));
-        EXPECT_TRUE(view.CmdRightSave->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(&view, "CmdRightSave")->isEnabled());
         boxes.expect(vbOK);
-        click(view.CmdRightSave);
+        click(control<QPushButton>(&view, "CmdRightSave"));
         ASSERT_EQ(boxes.shown().size(), 1u);
         const QString prompt = boxes.shown()[0].prompt;
         EXPECT_TRUE(
@@ -335,12 +388,15 @@ TEST_F(LeftRightView, AFailedSaveSaysWhyAndKeepsTheSideUnsaved)
                                                 "Filename=") +
                               file("R.xlsx")))
             << prompt.toStdString();
-        EXPECT_TRUE(prompt.contains(QStringLiteral("C2"))) << "names the cell";
-        EXPECT_TRUE(view.CmdRightSave->isEnabled());
+        EXPECT_TRUE(prompt.endsWith(QString::fromUtf8(
+            "\r\n工作表“Data”的单元格 C2 中的文字有 40000 个字符，一个单元格最多只能保存 32767 "
+            "个字符。")))
+            << "names the cell, in the program's language";
+        EXPECT_TRUE(control<QPushButton>(&view, "CmdRightSave")->isEnabled());
         EXPECT_FALSE(bookOf(false)->Saved());
         sheet->Cells(2, 3).setValue(com::Variant(QStringLiteral("short")));
-        click(view.CmdRightSave);
-        EXPECT_FALSE(view.CmdRightSave->isEnabled());
+        click(control<QPushButton>(&view, "CmdRightSave"));
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdRightSave")->isEnabled());
     });
     EXPECT_NE(TestFiles::read(file("R.xlsx")), before);
     EXPECT_EQ(readBack(file("R.xlsx")).value(1), QStringLiteral("k2|2|short"));
@@ -357,7 +413,7 @@ TEST_F(LeftRightView, TheSavePromptOnClosing)
     run([&](frmLeftRight &view) {
         typeInto(view, true, 2, 2, QStringLiteral("5"));
         typeInto(view, false, 2, 2, QStringLiteral("6"));
-        click(view.CmdQuit);
+        click(control<QPushButton>(&view, "CmdQuit"));
         EXPECT_FALSE(view.isUnloaded());
         frmPromptSave *p = prompt();
         ASSERT_NE(p, nullptr);
@@ -365,7 +421,7 @@ TEST_F(LeftRightView, TheSavePromptOnClosing)
         EXPECT_TRUE(p->ChkSaveRight->isChecked());
         answerPrompt("cancel");
         EXPECT_FALSE(view.isUnloaded()) << "Cancel keeps the view";
-        click(view.CmdQuit);
+        click(control<QPushButton>(&view, "CmdQuit"));
         answerPrompt("dontsave");
         EXPECT_TRUE(view.isUnloaded());
     });
@@ -378,7 +434,7 @@ TEST_F(LeftRightView, TheSavePromptOnClosing)
     run([&](frmLeftRight &view) {
         typeInto(view, true, 2, 2, QStringLiteral("5"));
         typeInto(view, false, 2, 2, QStringLiteral("6"));
-        click(view.CmdQuit);
+        click(control<QPushButton>(&view, "CmdQuit"));
         answerPrompt("ok", /*untickRight=*/true);
         EXPECT_TRUE(view.isUnloaded());
     });
@@ -391,18 +447,19 @@ TEST_F(LeftRightView, NoDifferencesAtAll)
 {
     makeBooks(kEqualBooks);
     run([&](frmLeftRight &view) {
-        EXPECT_EQ(view.txtResult->text(), QString::fromUtf8("完全相等"));
+        EXPECT_EQ(control<QLineEdit>(&view, "txtResult")->text(), QString::fromUtf8("完全相等"));
         EXPECT_EQ(view.diffUBound(), -1);
-        for (QToolButton *b : {view.ToolbarButtons.at(0), view.ToolbarButtons.at(1)}) {
-            view.txtNoMoreDiff->hide();
+        for (QToolButton *b : {toolbarButton(view, 1), toolbarButton(view, 2)}) {
+            control<QLineEdit>(&view, "txtNoMoreDiff")->hide();
             click(b);
-            EXPECT_TRUE(view.txtNoMoreDiff->isVisible());
-            EXPECT_EQ(view.txtNoMoreDiff->text(), QString::fromUtf8("找不到更多差异"));
+            EXPECT_TRUE(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible());
+            EXPECT_EQ(control<QLineEdit>(&view, "txtNoMoreDiff")->text(),
+                      QString::fromUtf8("找不到更多差异"));
         }
         // A scroll of either window hides the line again.
         ASSERT_NE(hooks.current, nullptr);
         hooks.current->OnScrolled(mainOf(true), 277, 4);
-        EXPECT_FALSE(view.txtNoMoreDiff->isVisible());
+        EXPECT_FALSE(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible());
         EXPECT_EQ(scrollRowOf(true), 1);
     });
 }
@@ -431,7 +488,8 @@ TEST_F(LeftRightView, APairThatWasNotComparedIsNotCalledEqual)
             boxes.expect(vbOK);
         boxes.clear();
         run([&](frmLeftRight &view) {
-            EXPECT_EQ(view.txtResult->text(), QString::fromUtf8("没有比较"));
+            EXPECT_EQ(control<QLineEdit>(&view, "txtResult")->text(),
+                      QString::fromUtf8("没有比较"));
             EXPECT_EQ(view.diffUBound(), -1);
         });
         EXPECT_EQ(int(boxes.shown().size()), c.messages);
@@ -447,7 +505,7 @@ TEST_F(LeftRightView, WithoutLinkedScrollingTheViewStillWorks)
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt, QString::fromUtf8("滚动条联动功能失效！"));
         EXPECT_EQ(boxes.shown()[0].style, vbCritical);
-        EXPECT_EQ(GetParent(mainOf(true)), hwndOf(view.frameLeft));
+        EXPECT_EQ(GetParent(mainOf(true)), hwndOf(control<QFrame>(&view, "frameLeft")));
         typeZoom(view, QStringLiteral("80"));
         EXPECT_EQ(zoomOf(false), 80);
     });
@@ -459,7 +517,7 @@ TEST_F(LeftRightView, WithoutLinkedScrollingTheViewStillWorks)
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt, QString::fromUtf8("error=429,no pairing library\r\n"
                                                              "滚动条联动功能失效！"));
-        EXPECT_EQ(GetParent(mainOf(false)), hwndOf(view.frameRight));
+        EXPECT_EQ(GetParent(mainOf(false)), hwndOf(control<QFrame>(&view, "frameRight")));
     });
 }
 
@@ -467,16 +525,16 @@ TEST_F(LeftRightView, CompareAgainReadsTheFilesAnew)
 {
     makeBooks(kEqualBooks);
     run([&](frmLeftRight &view) {
-        EXPECT_EQ(view.txtResult->text(), QString::fromUtf8("完全相等"));
+        EXPECT_EQ(control<QLineEdit>(&view, "txtResult")->text(), QString::fromUtf8("完全相等"));
         // Another program changes the right file meanwhile.
         makeBooks(QStringLiteral(R"PY(
 book("R.xlsx", [["k1", 1], ["k2", 20], ["new", 0], ["k3", 3], ["k4", 40], ["k5", 5]])
 )PY"));
         hooks.calls.clear();
-        click(view.CmdCompareAgain); // nothing unsaved: no question
+        click(control<QPushButton>(&view, "CmdCompareAgain")); // nothing unsaved: no question
         // Lined up anew: k2 differs, "new" faces an inserted row 3 on the left, k4 differs.
         EXPECT_EQ(view.diffRows(), (QList<int>{2, 3, 5}));
-        EXPECT_EQ(view.txtResult->text(), QString::fromUtf8("差异行数：3"));
+        EXPECT_EQ(control<QLineEdit>(&view, "txtResult")->text(), QString::fromUtf8("差异行数：3"));
         EXPECT_EQ(scrollRowOf(true), 2);
         EXPECT_EQ(scrollRowOf(false), 2);
         EXPECT_EQ(core->m_rightObj->GetDoc()->Worksheets()->Item(1)->Cells(2, 2).Value().toText(),
@@ -489,21 +547,80 @@ book("R.xlsx", [["k1", 1], ["k2", 20], ["new", 0], ["k3", 3], ["k4", 40], ["k5",
                                             QStringLiteral("AddPair %1 %2").arg(r).arg(l),
                                             QStringLiteral("SetSpyHook 1")}))
             << "the same manager, linked again";
-        EXPECT_FALSE(view.CmdLeftSave->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
         EXPECT_TRUE(bookOf(true)->Saved());
-        EXPECT_EQ(GetParent(l), hwndOf(view.frameLeft));
+        EXPECT_EQ(GetParent(l), hwndOf(control<QFrame>(&view, "frameLeft")));
 
         // An unsaved edit asks first; Cancel compares nothing.
         typeInto(view, true, 1, 2, QStringLiteral("9"));
-        click(view.CmdCompareAgain);
+        click(control<QPushButton>(&view, "CmdCompareAgain"));
         answerPrompt("cancel");
         EXPECT_EQ(bookOf(true)->Worksheets()->Item(1)->Cells(1, 2).Value().toText(),
                   QStringLiteral("9"));
-        click(view.CmdCompareAgain);
+        click(control<QPushButton>(&view, "CmdCompareAgain"));
         answerPrompt("dontsave");
         EXPECT_EQ(bookOf(true)->Worksheets()->Item(1)->Cells(1, 2).Value().toText(),
                   QStringLiteral("1"))
             << "reopened from the file";
+    });
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The marks of the first screen are there when the view shows, and again as soon as Compare
+// again has lined the pair up anew, without waiting for the two-second tick; the zoom chosen
+// before Compare again is the zoom of both sides after it, as the zoom box says.
+TEST_F(LeftRightView, MarksShowWithTheViewAndCompareAgainKeepsTheZoom)
+{
+    makeDefaultBooks();
+    run([&](frmLeftRight &view) {
+        control<QTimer>(&view, "Timer1")->stop(); // the tick must not be what draws them
+        settle();
+        EXPECT_GT(markPixels(true), 30);
+        EXPECT_GT(markPixels(false), 30);
+
+        control<QComboBox>(&view, "CboSize")
+            ->setCurrentIndex(
+                control<QComboBox>(&view, "CboSize")->findText(QStringLiteral("90%")));
+        emit control<QComboBox>(&view, "CboSize")
+            ->activated(control<QComboBox>(&view, "CboSize")->currentIndex());
+        ASSERT_EQ(zoomOf(true), 90);
+        click(control<QPushButton>(&view, "CmdCompareAgain"));
+        settle();
+        EXPECT_EQ(control<QComboBox>(&view, "CboSize")->currentText(), QStringLiteral("90%"));
+        EXPECT_EQ(zoomOf(true), 90);
+        EXPECT_EQ(zoomOf(false), 90);
+        EXPECT_EQ(view.zoomPercent(), 90);
+        EXPECT_GT(markPixels(true), 20);
+        EXPECT_GT(markPixels(false), 20);
+    });
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A detail run cancelled half-way shows the pair it was comparing, as far as it got, and says
+// that it was cancelled; Compare again then compares the whole pair.
+TEST_F(LeftRightView, ACancelledRunShowsWhatItComparedAndSaysSo)
+{
+    makeBooks(QStringLiteral(R"PY(
+left = [["k%d" % i, i, "t"] for i in range(1, 3001)]
+right = [list(r) for r in left]
+right[4][1] = -5
+right[2899][1] = -2900
+book("L.xlsx", left)
+book("R.xlsx", right)
+)PY"));
+    busy.onValue = [&](int percent) {
+        if (percent >= 40) ModCompare::SetCancelCompare(true);
+    };
+    run([&](frmLeftRight &view) {
+        busy.onValue = nullptr;
+        EXPECT_EQ(view.diffRows(), (QList<int>{5}));
+        EXPECT_EQ(control<QLineEdit>(&view, "txtResult")->text(),
+                  QString::fromUtf8("比较已取消：差异行数：1"));
+        EXPECT_FALSE(control<QLineEdit>(&view, "txtResult")->toolTip().isEmpty());
+        click(control<QPushButton>(&view, "CmdCompareAgain"));
+        EXPECT_EQ(view.diffRows(), (QList<int>{5, 2900}));
+        EXPECT_EQ(control<QLineEdit>(&view, "txtResult")->text(), QString::fromUtf8("差异行数：2"));
+        EXPECT_TRUE(control<QLineEdit>(&view, "txtResult")->toolTip().isEmpty());
     });
     EXPECT_TRUE(boxes.shown().empty());
 }
@@ -524,17 +641,17 @@ book("R.xlsx", rows)
             asked = true;
             EXPECT_TRUE(view.comparing());
             boxes.expect(vbNo);
-            click(view.CmdQuit); // No: the comparison goes on
+            click(control<QPushButton>(&view, "CmdQuit")); // No: the comparison goes on
             EXPECT_FALSE(ModCompare::IsCancelCompare());
             boxes.expect(vbYes);
-            click(view.CmdQuit);
+            click(control<QPushButton>(&view, "CmdQuit"));
             EXPECT_TRUE(ModCompare::IsCancelCompare());
             EXPECT_FALSE(view.isUnloaded()) << "not under the running comparison";
             EXPECT_TRUE(bookOf(true) && !bookOf(true)->isClosed());
-            click(view.CmdLeftSave); // commands wait meanwhile
-            click(view.CmdCompareAgain);
+            click(control<QPushButton>(&view, "CmdLeftSave")); // commands wait meanwhile
+            click(control<QPushButton>(&view, "CmdCompareAgain"));
         };
-        click(view.CmdCompareAgain);
+        click(control<QPushButton>(&view, "CmdCompareAgain"));
         busy.onValue = nullptr;
         ASSERT_TRUE(asked);
         settle();
@@ -558,7 +675,7 @@ TEST_F(LeftRightView, CloseDuringDrawingWaitsForIt)
             reached = true;
             EXPECT_TRUE(view.drawing());
             view.Timer1_Timer(); // no second drawing inside the first
-            click(view.CmdQuit);
+            click(control<QPushButton>(&view, "CmdQuit"));
             EXPECT_FALSE(view.isUnloaded());
             EXPECT_TRUE(bookOf(true) && !bookOf(true)->isClosed());
         });
@@ -593,17 +710,17 @@ TEST_F(LeftRightView, RedMarksAreNotTheUsersChanges)
         view.NeedReDraw();
         view.Timer1_Timer();
         view.Timer1_Timer();
-        EXPECT_FALSE(view.CmdLeftSave->isEnabled());
-        EXPECT_FALSE(view.CmdRightSave->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdRightSave")->isEnabled());
         EXPECT_TRUE(bookOf(true)->Saved());
 
         typeInto(view, true, 2, 3, QStringLiteral("e"));
-        click(view.CmdLeftSave);
-        EXPECT_FALSE(view.CmdLeftSave->isEnabled());
+        click(control<QPushButton>(&view, "CmdLeftSave"));
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
         view.NeedReDraw();
         view.Timer1_Timer(); // the marks come back on screen, the workbook stays saved
         EXPECT_TRUE(bookOf(true)->Saved());
-        click(view.CmdQuit); // nothing asked
+        click(control<QPushButton>(&view, "CmdQuit")); // nothing asked
         EXPECT_TRUE(view.isUnloaded());
     });
     EXPECT_EQ(readBack(file("L.xlsx")),
@@ -635,7 +752,7 @@ TEST_F(LeftRightView, NextAndPreviousDifference)
         // k4 differs; k99 (right only) faces an inserted row 7 on the left; k9 differs on the
         // aligned row 10; k11 (left only) faces an inserted row 12 on the right.
         EXPECT_EQ(view.diffRows(), (QList<int>{4, 7, 10, 12}));
-        EXPECT_EQ(view.txtResult->text(), QString::fromUtf8("差异行数：4"));
+        EXPECT_EQ(control<QLineEdit>(&view, "txtResult")->text(), QString::fromUtf8("差异行数：4"));
         const struct
         {
             int button; // 1 next, 2 previous
@@ -644,10 +761,10 @@ TEST_F(LeftRightView, NextAndPreviousDifference)
         } steps[] = {{0, 4, false},  {1, 7, false}, {1, 10, false}, {1, 12, false}, {1, 12, true},
                      {2, 10, false}, {2, 7, false}, {2, 4, false},  {2, 4, true},   {1, 7, false}};
         for (const auto &step : steps) {
-            if (step.button) click(view.ToolbarButtons.at(step.button - 1));
+            if (step.button) click(toolbarButton(view, step.button));
             EXPECT_EQ(scrollRowOf(true), step.row);
             EXPECT_EQ(scrollRowOf(false), step.row);
-            EXPECT_EQ(view.txtNoMoreDiff->isVisible(), step.end);
+            EXPECT_EQ(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible(), step.end);
         }
         // Rows face each other: the same key on both sides of a matched row.
         auto text = [&](bool left, int row) {
@@ -695,11 +812,16 @@ TEST_F(LeftRightView, SavingASideKeepsBothSidesFacingEachOther)
         typeInto(view, false, 5, 3, QStringLiteral("r5"));
         for (bool left : {true, false}) {
             SCOPED_TRACE(left ? "left saved" : "right saved");
-            click(left ? view.CmdLeftSave : view.CmdRightSave);
+            click(left ? control<QPushButton>(&view, "CmdLeftSave")
+                       : control<QPushButton>(&view, "CmdRightSave"));
             EXPECT_TRUE(bookOf(left)->Saved());
-            EXPECT_FALSE((left ? view.CmdLeftSave : view.CmdRightSave)->isEnabled());
+            EXPECT_FALSE((left ? control<QPushButton>(&view, "CmdLeftSave")
+                               : control<QPushButton>(&view, "CmdRightSave"))
+                             ->isEnabled());
             view.Timer1_Timer();
-            EXPECT_FALSE((left ? view.CmdLeftSave : view.CmdRightSave)->isEnabled());
+            EXPECT_FALSE((left ? control<QPushButton>(&view, "CmdLeftSave")
+                               : control<QPushButton>(&view, "CmdRightSave"))
+                             ->isEnabled());
             EXPECT_EQ(facing(), aligned);
             const auto k9 = view.pair()->GetTxtRecorder()->GetResult().GetValue(
                 ClsTxtCompareResult::PairKey(9, 10));
@@ -708,14 +830,14 @@ TEST_F(LeftRightView, SavingASideKeepsBothSidesFacingEachOther)
             EXPECT_EQ(k9->NewRightRow(), 10);
             EXPECT_EQ(view.diffRows(), (QList<int>{4, 7, 10, 12}));
             for (int i = 0; i < 4; ++i)
-                click(view.ToolbarButtons.at(1)); // back to the first
+                click(toolbarButton(view, 2)); // back to the first
             for (int row : {7, 10, 12}) {
-                click(view.ToolbarButtons.at(0));
+                click(toolbarButton(view, 1));
                 EXPECT_EQ(scrollRowOf(true), row);
                 EXPECT_EQ(scrollRowOf(false), row);
             }
         }
-        click(view.CmdQuit); // both saved: no question
+        click(control<QPushButton>(&view, "CmdQuit")); // both saved: no question
         EXPECT_TRUE(view.isUnloaded());
     });
     // The files hold the user's rows only, with the edits.
@@ -752,16 +874,16 @@ TEST_F(LeftRightView, EditingACellUnderTheMarks)
             view.NeedReDraw(); // as the linkage reports the repaint
             view.Timer1_Timer();
             QTest::keyClicks(g, QStringLiteral("51"));
-            ASSERT_NE(g->editor(), nullptr);
+            ASSERT_NE(cellEditor(g), nullptr);
             const QRect cell = g->cellRect(5, 2);
-            EXPECT_EQ(g->editor()->geometry().topLeft(), cell.topLeft());
-            EXPECT_EQ(g->editor()->height(), cell.height());
-            EXPECT_GE(g->editor()->width(), cell.width());
-            EXPECT_EQ(g->editor()->mapToGlobal(QPoint()), g->mapToGlobal(cell.topLeft()));
+            EXPECT_EQ(cellEditor(g)->geometry().topLeft(), cell.topLeft());
+            EXPECT_EQ(cellEditor(g)->height(), cell.height());
+            EXPECT_GE(cellEditor(g)->width(), cell.width());
+            EXPECT_EQ(cellEditor(g)->mapToGlobal(QPoint()), g->mapToGlobal(cell.topLeft()));
             // What was drawn over the window covers the marks only: the editor shows through.
             const QImage drawn = overlayImage(mainOf(left));
             ASSERT_FALSE(drawn.isNull());
-            const QRect editor(g->editor()->mapTo(main, QPoint()), g->editor()->size());
+            const QRect editor(cellEditor(g)->mapTo(main, QPoint()), cellEditor(g)->size());
             const QRect marked(g->mapTo(main, g->cellRect(4, 2).topLeft()), cell.size());
             int covered = 0, red = 0;
             for (int y = 0; y < drawn.height(); ++y)
@@ -774,7 +896,7 @@ TEST_F(LeftRightView, EditingACellUnderTheMarks)
                 }
             EXPECT_EQ(covered, 0);
             EXPECT_GT(red, 30);
-            QTest::keyClick(g->editor(), Qt::Key_Escape);
+            QTest::keyClick(cellEditor(g), Qt::Key_Escape);
         }
     });
 }
@@ -785,7 +907,7 @@ TEST_F(LeftRightView, TheViewGivesItsFocusToCompareAgain)
     makeDefaultBooks();
     run([&](frmLeftRight &view) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-        EXPECT_EQ(QApplication::focusWidget(), view.CmdCompareAgain);
+        EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(&view, "CmdCompareAgain"));
         excel::SheetGridWindow *g = grid(view, true);
         QTest::mouseClick(g, Qt::LeftButton, Qt::NoModifier, g->cellRect(2, 2).center());
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == g; }));
@@ -798,8 +920,9 @@ TEST_F(LeftRightView, TheViewGivesItsFocusToCompareAgain)
         other.reset();
         view.activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &view; }));
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return QApplication::focusWidget() == view.CmdCompareAgain; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return QApplication::focusWidget() == control<QPushButton>(&view, "CmdCompareAgain");
+        }));
     });
 }
 
@@ -810,21 +933,24 @@ TEST_F(LeftRightView, TheSplitterMovesTheFrames)
     run([&](frmLeftRight &view) {
         view.resize(1000, 700);
         settle();
-        const int before = view.frameLeft->width();
-        QTest::mousePress(view.Splitter, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+        const int before = control<QFrame>(&view, "frameLeft")->width();
+        QTest::mousePress(control<QWidget>(&view, "Splitter"), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(1, 10));
         QMouseEvent move(QEvent::MouseMove, QPointF(-150, 10),
-                         view.Splitter->mapToGlobal(QPointF(-150, 10)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.Splitter, &move);
-        QTest::mouseRelease(view.Splitter, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+                         control<QWidget>(&view, "Splitter")->mapToGlobal(QPointF(-150, 10)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(control<QWidget>(&view, "Splitter"), &move);
+        QTest::mouseRelease(control<QWidget>(&view, "Splitter"), Qt::LeftButton, Qt::NoModifier,
+                            QPoint(1, 10));
         settle();
-        EXPECT_LT(view.frameLeft->width(), before - 100);
-        EXPECT_EQ(view.frameRight->x(), view.Splitter->geometry().right() + 1);
-        EXPECT_EQ(widgetOf(mainOf(true))->size(), view.frameLeft->size());
-        EXPECT_EQ(widgetOf(mainOf(false))->size(), view.frameRight->size());
+        EXPECT_LT(control<QFrame>(&view, "frameLeft")->width(), before - 100);
+        EXPECT_EQ(control<QFrame>(&view, "frameRight")->x(),
+                  control<QWidget>(&view, "Splitter")->geometry().right() + 1);
+        EXPECT_EQ(widgetOf(mainOf(true))->size(), control<QFrame>(&view, "frameLeft")->size());
+        EXPECT_EQ(widgetOf(mainOf(false))->size(), control<QFrame>(&view, "frameRight")->size());
         // Page Up and Page Down in the zoom box change nothing.
-        QTest::keyClick(view.CboSize->lineEdit(), Qt::Key_PageDown);
-        EXPECT_EQ(view.CboSize->currentText(), QStringLiteral("100%"));
+        QTest::keyClick(control<QComboBox>(&view, "CboSize")->lineEdit(), Qt::Key_PageDown);
+        EXPECT_EQ(control<QComboBox>(&view, "CboSize")->currentText(), QStringLiteral("100%"));
     });
 }
 
@@ -857,8 +983,8 @@ TEST_F(LeftRightView, CopyingTheCurrentRow)
         view.Toolbar1_ButtonClick(3); // left to right
         EXPECT_EQ(bookOf(false)->Worksheets()->Item(1)->Cells(4, 2).Value().toText(),
                   QStringLiteral("4"));
-        EXPECT_TRUE(view.CmdRightSave->isEnabled());
-        EXPECT_FALSE(view.CmdLeftSave->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(&view, "CmdRightSave")->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
         view.Toolbar1_ButtonClick(1);
         view.Toolbar1_ButtonClick(1); // row 10: k9, whose C differs
         bookOf(false)->Worksheets()->Item(1)->Cells(10, 3).setValue(
@@ -866,7 +992,7 @@ TEST_F(LeftRightView, CopyingTheCurrentRow)
         view.Toolbar1_ButtonClick(4); // right to left
         EXPECT_EQ(bookOf(true)->Worksheets()->Item(1)->Cells(10, 3).Value().toText(),
                   QStringLiteral("R"));
-        EXPECT_TRUE(view.CmdLeftSave->isEnabled());
-        EXPECT_FALSE(view.txtNoMoreDiff->isVisible());
+        EXPECT_TRUE(control<QPushButton>(&view, "CmdLeftSave")->isEnabled());
+        EXPECT_FALSE(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible());
     });
 }

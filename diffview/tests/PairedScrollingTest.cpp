@@ -9,6 +9,7 @@
 #include "platform/excel/windows/SheetGridWindow.h"
 #include "platform/win/Windows.h"
 #include "tests/support/ScrollBarParts.h"
+#include "tests/support/SheetWindowControls.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,13 +47,12 @@ protected:
         ViewFixture::TearDown();
         qunsetenv("QUORVA_REGISTRY");
     }
-    int scrollRow(bool left) const
+    std::shared_ptr<excel::Window> window(bool left) const
     {
-        return (left ? core->m_leftObj : core->m_rightObj)
-            ->GetExcelApp()
-            ->ActiveWindow()
-            ->ScrollRow();
+        return (left ? core->m_leftObj : core->m_rightObj)->GetExcelApp()->ActiveWindow();
     }
+    int scrollRow(bool left) const { return window(left)->ScrollRow(); }
+    int scrollColumn(bool left) const { return window(left)->ScrollColumn(); }
     QTemporaryDir m_registry;
 };
 
@@ -69,9 +69,9 @@ book("R.xlsx", rows)
     run([&](frmLeftRight &view) {
         EXPECT_NE(win::FindWindow(QString(), QStringLiteral("Qx_SpyHookWindow")), 0);
         for (bool left : {true, false}) {
-            view.txtNoMoreDiff->show();
+            control<QLineEdit>(&view, "txtNoMoreDiff")->show();
             view.NeedNotReDraw();
-            QScrollBar *bar = grid(view, left)->verticalBar();
+            QScrollBar *bar = verticalBar(grid(view, left));
             const int before = scrollRow(left);
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                               scrollBarPart(bar, QStyle::SC_ScrollBarAddPage));
@@ -79,12 +79,65 @@ book("R.xlsx", rows)
                 settle();
             EXPECT_GT(scrollRow(left), before);
             EXPECT_EQ(scrollRow(!left), scrollRow(left)) << (left ? "left" : "right");
-            EXPECT_FALSE(view.txtNoMoreDiff->isVisible()) << "a scroll hides the line";
+            EXPECT_FALSE(control<QLineEdit>(&view, "txtNoMoreDiff")->isVisible())
+                << "a scroll hides the line";
             EXPECT_TRUE(view.redrawPending()) << "the marks follow";
         }
-        QTest::mouseClick(view.CmdQuit, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&view, "CmdQuit"), Qt::LeftButton);
     });
     EXPECT_EQ(win::FindWindow(QString(), QStringLiteral("Qx_SpyHookWindow")), 0)
         << "the linkage ended with the view";
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The keys scroll a side as the bars do: the other side follows, down, across and back.
+TEST_F(PairedScrolling, KeysScrollBothWindowsTogether)
+{
+    makeBooks(QStringLiteral(R"PY(
+rows = [["k%d" % i] + [i * 100 + c for c in range(1, 40)] for i in range(1, 401)]
+book("L.xlsx", rows)
+book("R.xlsx", rows)
+)PY"));
+    RealHooks real;
+    run([&](frmLeftRight &view) {
+        for (bool left : {true, false}) {
+            SCOPED_TRACE(left ? "keys on the left" : "keys on the right");
+            excel::SheetGridWindow *g = grid(view, left);
+            window(left)->setScrollRow(1);
+            window(!left)->setScrollRow(1);
+            QTest::mouseClick(g, Qt::LeftButton, Qt::NoModifier, g->cellRect(1, 1).center());
+            settle();
+            const struct
+            {
+                const char *what;
+                Qt::Key key;
+                Qt::KeyboardModifiers modifiers;
+                int times;
+            } steps[] = {
+                {"Down 60 times", Qt::Key_Down, Qt::NoModifier, 60},
+                {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 1},
+                {"Page Up", Qt::Key_PageUp, Qt::NoModifier, 1},
+                {"Right 30 times", Qt::Key_Right, Qt::NoModifier, 30},
+                {"Home", Qt::Key_Home, Qt::NoModifier, 1},
+                {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 1},
+                {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 1},
+            };
+            int row = scrollRow(left), column = scrollColumn(left);
+            for (const auto &step : steps) {
+                SCOPED_TRACE(step.what);
+                for (int i = 0; i < step.times; ++i)
+                    QTest::keyClick(g, step.key, step.modifiers);
+                for (int i = 0; i < 6; ++i) // what the linkage posts is delivered too
+                    settle();
+                EXPECT_TRUE(scrollRow(left) != row || scrollColumn(left) != column)
+                    << "the keys scrolled the side";
+                row = scrollRow(left);
+                column = scrollColumn(left);
+                EXPECT_EQ(scrollRow(!left), row);
+                EXPECT_EQ(scrollColumn(!left), column);
+            }
+        }
+        QTest::mouseClick(control<QPushButton>(&view, "CmdQuit"), Qt::LeftButton);
+    });
     EXPECT_TRUE(boxes.shown().empty());
 }

@@ -14,12 +14,14 @@
 #include "platform/excel/windows/SheetWindows.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Windows.h"
+#include "tests/support/SheetWindowControls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 
 FakeHooks::Manager::~Manager()
@@ -121,7 +123,8 @@ book("R.xlsx", right)
 
 void ViewFixture::run(const std::function<void(frmLeftRight &view)> &body)
 {
-    core = std::make_unique<ClsCompareCore>();
+    core = std::make_unique<ClsCompareCore>(&busy);
+    busy.view = &viewSeam;
     core->SetAppendOpt(options);
     for (bool left : {true, false}) {
         TSingleSideConfig &side = left ? *core->m_leftObj : *core->m_rightObj;
@@ -150,7 +153,6 @@ void ViewFixture::run(const std::function<void(frmLeftRight &view)> &body)
         EXPECT_TRUE(view.isUnloaded());
         shownView = nullptr;
     });
-    CompareViewSeam::Scope installed(&viewSeam);
     core->CompareSheetEntry(true);
     EXPECT_TRUE(ran) << "the view was shown";
 }
@@ -159,7 +161,7 @@ excel::SheetGridWindow *ViewFixture::grid(frmLeftRight &, bool left) const
 {
     const auto &side = left ? core->m_leftObj : core->m_rightObj;
     auto *view = static_cast<excel::SheetAppView *>(side->GetExcelApp()->windowView());
-    return view->mainWindow()->grid();
+    return sheetWindow(view->mainWindow());
 }
 
 void ViewFixture::typeInto(frmLeftRight &view, bool left, int row, int column,
@@ -171,8 +173,8 @@ void ViewFixture::typeInto(frmLeftRight &view, bool left, int row, int column,
     side->GetExcelApp()->ActiveWindow()->setScrollRow(std::max(1, row - 2));
     QTest::mouseClick(g, Qt::LeftButton, Qt::NoModifier, g->cellRect(row, column).center());
     QTest::keyClicks(g, text);
-    ASSERT_NE(g->editor(), nullptr);
-    QTest::keyClick(g->editor(), Qt::Key_Return);
+    ASSERT_NE(cellEditor(g), nullptr);
+    QTest::keyClick(cellEditor(g), Qt::Key_Return);
 }
 
 QStringList ViewFixture::readBack(const QString &path, const QString &sheet)
@@ -210,4 +212,10 @@ void ViewFixture::settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QToolButton *toolbarButton(const frmLeftRight &view, int number)
+{
+    const QByteArray name = "Toolbar1Button" + QByteArray::number(number);
+    return control<QToolButton>(&view, name.constData());
 }

@@ -5,8 +5,10 @@
 #include "diffview/frmLeftRight.h"
 #include "engine/ClsCompareCore.h"
 #include "engine/ClsSessionOption.h"
-#include "engine/CompareMainWindow.h"
+#include "engine/CompareHost.h"
 #include "engine/CompareProgressBar.h"
+#include "engine/CompareViewSeam.h"
+#include "tests/support/Controls.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMessageBox.h"
 
@@ -19,11 +21,15 @@
 #include <memory>
 #include <vector>
 
+class QToolButton;
 class QWidget;
 
 namespace excel {
 class SheetGridWindow;
 }
+
+// The view's toolbar button 1 to 4 (next, previous, copy to the right, copy to the left).
+QToolButton *toolbarButton(const frmLeftRight &view, int number);
 
 // Failures print texts as texts.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -62,12 +68,18 @@ private:
     HookManagerSeam::Scope m_installed{this};
 };
 
-// The main window's busy state and progress bar; `onValue` runs inside the comparison.
-class FakeBusyWindow : public CompareMainWindow, public CompareProgressBar
+// What the core reports to: the busy state and progress bar (`onValue` runs inside the
+// comparison), and the difference view that shows the pair.
+class FakeBusyWindow : public CompareHost, public CompareProgressBar
 {
 public:
     void InCompare(bool busy) override { busyStates.push_back(busy); }
     CompareProgressBar *ProgressBar1() override { return this; }
+    void ShowStatusText(const QString &) override {}
+    void ShowPairDetail(ClsCompareCore &core, std::shared_ptr<ClsComparePair> pair) override
+    {
+        if (view) view->ShowPairDetail(core, std::move(pair));
+    }
     void setVisible(bool) override {}
     void setValue(int percent) override
     {
@@ -75,9 +87,7 @@ public:
     }
     std::vector<bool> busyStates;
     std::function<void(int)> onValue;
-
-private:
-    CompareMainWindow::Scope m_installed{this};
+    CompareViewSeam *view = nullptr;
 };
 
 // A detail run of two workbooks made by openpyxl ("L.xlsx" and "R.xlsx", sheet "Data", key

@@ -64,13 +64,13 @@ book("R.xlsx", right)
     run([&](frmLeftRight &view) {
         view.resize(1280, 720);
         settle();
-        const QList<QWidget *> row{view.ToolbarButtons.at(0),
-                                   view.ToolbarButtons.at(1),
-                                   view.CboSize,
-                                   view.CmdCompareAgain,
-                                   view.CmdQuit,
-                                   view.CmdAdvanceOption,
-                                   view.txtResult};
+        const QList<QWidget *> row{toolbarButton(view, 1),
+                                   toolbarButton(view, 2),
+                                   control<QComboBox>(&view, "CboSize"),
+                                   control<QPushButton>(&view, "CmdCompareAgain"),
+                                   control<QPushButton>(&view, "CmdQuit"),
+                                   control<QPushButton>(&view, "CmdAdvanceOption"),
+                                   control<QLineEdit>(&view, "txtResult")};
         for (int i = 0; i < row.size(); ++i) {
             if (auto *b = qobject_cast<QAbstractButton *>(row[i])) {
                 EXPECT_GE(b->width(), b->minimumSizeHint().width())
@@ -81,7 +81,7 @@ book("R.xlsx", right)
                     << row[i]->objectName().toStdString() << " overlaps "
                     << row[j]->objectName().toStdString();
         }
-        view.ToolbarButtons.at(0)->click(); // the next difference
+        toolbarButton(view, 1)->click(); // the next difference
         settle();
         const QImage image = view.grab().toImage();
         ASSERT_FALSE(image.isNull());
@@ -99,7 +99,7 @@ TEST_F(ViewScreenshot, SessionOptionsFromTheView)
     run([&](frmLeftRight &view) {
         view.Timer1_Timer();
         EXPECT_FALSE(view.redrawPending());
-        QTest::mouseClick(view.CmdAdvanceOption, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&view, "CmdAdvanceOption"), Qt::LeftButton);
         EXPECT_EQ(dialog.shownFor, options.get());
         EXPECT_EQ(dialog.owner, &view);
         ASSERT_TRUE(dialog.closed);

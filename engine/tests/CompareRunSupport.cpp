@@ -4,6 +4,7 @@
 #include "engine/ClsTxtCompareResult.h"
 #include "engine/ModCompare.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UserTexts.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -129,6 +130,12 @@ QStringList reportLines(const QString &path, QString *error)
     QStringList lines = text.split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
+}
+
+void FakeMainWindow::ShowStatusText(const QString &text)
+{
+    statusTexts << text;
+    UserTexts::expectNoEnglish(text, "the status line");
 }
 
 void FakeMainWindow::setValue(int percent)

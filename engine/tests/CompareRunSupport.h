@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CompareMainWindow.h"
+#include "engine/CompareHost.h"
 #include "engine/CompareProgressBar.h"
 #include "engine/CompareViewSeam.h"
 
@@ -41,16 +41,21 @@ ReadBack readBook(const QString &path);
 // The lines of a text report (CR LF), with the time of the time line replaced by "N".
 QStringList reportLines(const QString &path, QString *error = nullptr);
 
-// The main window: busy states and progress values are recorded; Cancel is pressed when the
-// progress reaches cancelAtPercent (never when negative).
-class FakeMainWindow : public CompareMainWindow, public CompareProgressBar
+// What the core reports to: busy states, status lines and progress values are recorded; Cancel
+// is pressed when the progress reaches cancelAtPercent (never when negative). A detail run's
+// pairs go to `view` when one is set.
+class FakeMainWindow : public CompareHost, public CompareProgressBar
 {
 public:
+    void ShowPairDetail(ClsCompareCore &core, std::shared_ptr<ClsComparePair> pair) override
+    {
+        if (view) view->ShowPairDetail(core, std::move(pair));
+    }
     void InCompare(bool busy) override { busyStates.push_back(busy); }
     CompareProgressBar *ProgressBar1() override { return this; }
     void setVisible(bool visible) override { visibleStates.push_back(visible); }
     void setValue(int percent) override;
-    void ShowStatusText(const QString &text) override { statusTexts << text; }
+    void ShowStatusText(const QString &text) override;
 
     std::vector<bool> busyStates;
     QStringList statusTexts;
@@ -59,9 +64,7 @@ public:
     int cancelAtPercent = -1;
     // Called with every progress value.
     std::function<void(int)> onValue;
-
-private:
-    CompareMainWindow::Scope m_installed{this};
+    CompareViewSeam *view = nullptr;
 };
 
 // The difference view: records the pairs shown (left and right sheet names).
@@ -72,9 +75,6 @@ public:
 
     QStringList pairsShown;
     QList<QList<int>> leftSingles; // left-only rows known to each pair shown
-
-private:
-    CompareViewSeam::Scope m_installed{this};
 };
 
 } // namespace CompareRunSupport

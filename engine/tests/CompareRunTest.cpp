@@ -164,7 +164,7 @@ public:
 
     std::unique_ptr<ClsCompareCore> newCore(const Sides &sides)
     {
-        auto core = std::make_unique<ClsCompareCore>();
+        auto core = std::make_unique<ClsCompareCore>(&window);
         core->SetAppendOpt(options);
         core->m_script->setScriptFolder(dir.path() + u"/Script"_s);
         core->m_leftObj->setFileName(file(sides.leftFile));
@@ -219,7 +219,9 @@ public:
                            u"不匹配的行数：%1"_s.arg(r.counts.value(0)),
                            u"匹配行数：%1"_s.arg(r.counts.value(1)),
                            u"在匹配行内，存在差异的行数%1"_s.arg(r.counts.value(2))};
-        return out + r.notes;
+        for (const QString &note : r.notes)
+            out.append(placed(note));
+        return out;
     }
 
     QString placed(const QString &text) const
@@ -261,7 +263,10 @@ public:
             QStringList notes;
             for (const QString &line : lines)
                 if (line.startsWith(u"注意："_s)) notes.append(line);
-            EXPECT_TEXTS(notes, r.notes);
+            QStringList expected;
+            for (const QString &note : r.notes)
+                expected.append(placed(note));
+            EXPECT_TEXTS(notes, expected);
         }
     }
 
@@ -311,7 +316,7 @@ TEST_P(CompareRun, Scenario)
     if (HasFatalFailure()) return;
 
     std::optional<FakeView> view;
-    if (s.detail) view.emplace();
+    if (s.detail) window.view = &view.emplace();
     boxes.clear();
     boxes.allowAll(s.anyBoxes);
     for (std::size_t i = 0; i < s.boxes.size(); ++i)
@@ -411,6 +416,15 @@ QString noKeys(const char *side, const char *keys)
     return u"注意：%1工作表 Data 的关键列 %2 中没有任何值，这一边的每一行都被当作关键列为空的行"
            u"跳过了，以上结果不能说明两边相同。"_s.arg(QString::fromUtf8(side),
                                                        QString::fromLatin1(keys));
+}
+
+// The reader's warning of the sheet "Data" of ColumnsBeyondIVAreLeftOutAsTheReaderSays, and the
+// note of a side that has it.
+const QString beyondGridSentence = u"工作表“Data”有超出第 65536 行或 IV 列的单元格（最远到 AAH2）："
+                                   u"比较只包括第 1-65536 行和 A-IV 列。"_s;
+QString beyondGrid(const QString &side, const QString &file)
+{
+    return u"注意：%1工作簿 {dir}%2："_s.arg(side, file) + beyondGridSentence;
 }
 
 // The notes go to the text report and, together, into one message.
@@ -697,6 +711,15 @@ book('R.xlsx', [('Data', [['k1', 10.5], ['k2', 25], ['k3', 30]])])
              EXPECT_LT(found[1], 200);
              EXPECT_TRUE(lines.contains(u"开始行：1，结束行：%1"_s.arg(found[1] + 1)));
          }},
+    // In a detail run the cancelled pair is shown as far as it was compared; no pair follows.
+    {.name = "ACancelledDetailRunShowsThePairAtHand",
+     .books = TwoSheetBooks,
+     .sides = {.sheets = {u"Data"_s, u"More"_s}},
+     .detail = true,
+     .before = [](CompareRun &t, ClsCompareCore &) { t.window.cancelAtPercent = 50; },
+     .absent = {u"More.txt"_s},
+     .shown = QStringList{u"Data->Data"_s},
+     .leftSingles = {{}}},
     {.name = "ARunAfterACancelStartsAfresh",
      .books = TwoSheetBooks,
      .sides = {.sheets = {u"Data"_s, u"More"_s}},
@@ -914,6 +937,40 @@ book('R.xlsx', [('Data', rows), ('More', rows)])
      .boxes = {{u"比较工作表 Data 和 Data 时出错：*462*"_s, win::vbCritical}},
      .reports = {{.sheet = u"More"_s, .counts = {0, 100, 0}, .endRow = 101}}},
 
+    // The text report is put in place only when whole, as the report workbook is: a run that
+    // fails midway leaves both reports of the run before, and no temporary beside them.
+    {.name = "ARunFailingMidwayLeavesBothReportsOfTheRunBefore",
+     .books = R"(
+rows = [['k%d' % r, r] for r in range(1, 101)]
+book('L.xlsx', [('Data', rows)])
+book('R.xlsx', [('Data', rows)])
+)",
+     .made = Text | Book | Diff,
+     .before =
+         [](CompareRun &t, ClsCompareCore &core) {
+             auto first = t.newCore(t.GetParam().sides);
+             ASSERT_TRUE(t.run(*first));
+             t.kept = TestFiles::read(t.reportFolder + u"Data.txt"_s) + '|' +
+                      TestFiles::read(t.reportFolder + u"Data.xlsx"_s);
+             ASSERT_GT(t.kept.size(), 100);
+             t.window.onValue = [&core, closed = false](int percent) mutable {
+                 if (percent < 50 || closed) return;
+                 closed = true;
+                 core.m_leftObj->CloseDoc();
+             };
+         },
+     .boxes = {{u"比较工作表 Data 和 Data 时出错：*462*"_s, win::vbCritical}},
+     .after =
+         [](CompareRun &t, ClsCompareCore &) {
+             EXPECT_EQ(TestFiles::read(t.reportFolder + u"Data.txt"_s) + '|' +
+                           TestFiles::read(t.reportFolder + u"Data.xlsx"_s),
+                       t.kept);
+             EXPECT_TEXTS(
+                 QDir(t.reportFolder)
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{u"Data.txt"_s, u"Data.xlsx"_s}));
+         }},
+
     // Row 1 differs in C and in column AAC (705), row 2 in KN (300) only. The reader warns that
     // comparisons cover columns A to IV: only C is compared and reported, and every row counted
     // as differing is printed.
@@ -927,11 +984,43 @@ r[1][299] = 'z'
 book('L.xlsx', [('Data', l)])
 book('R.xlsx', [('Data', r)])
 )",
+     // The reader's warning never waits for an answer: the status line and the summary say it.
      .made = Text,
-     .anyBoxes = true, // the reader's warning about the columns beyond IV
      .reports = {{.counts = {0, 2, 1},
                   .endRow = 3,
-                  .table = {Col + u"C(列)"_s, u"左边row:1,匹配右边row:1: 3<->x"_s}}}},
+                  .table = {Col + u"C(列)"_s, u"左边row:1,匹配右边row:1: 3<->x"_s},
+                  .notes = {beyondGrid(u"左边"_s, u"L.xlsx"_s),
+                            beyondGrid(u"右边"_s, u"R.xlsx"_s)}}},
+     .after =
+         [](CompareRun &t, ClsCompareCore &) {
+             EXPECT_TEXTS(
+                 t.window.statusTexts,
+                 (QStringList{u"读取 %1 时："_s.arg(t.file(u"L.xlsx"_s)) + beyondGridSentence,
+                              u"读取 %1 时："_s.arg(t.file(u"R.xlsx"_s)) + beyondGridSentence}));
+         }},
+
+    // A chart sheet is not read; a run of the other sheets goes on without waiting for an
+    // answer, and the summary names the sheet left out.
+    {.name = "AChartSheetIsNamedInTheSummaryAndNeverHoldsUpTheRun",
+     .books = R"(
+from openpyxl.chart import BarChart, Reference
+def chart(wb):
+    ch = BarChart()
+    ch.add_data(Reference(wb['Data'], min_col=2, min_row=1, max_row=2))
+    wb.create_chartsheet('Chart1').add_chart(ch)
+book('L.xlsx', [('Data', [['k1', 1], ['k2', 2]])], chart)
+book('R.xlsx', [('Data', [['k1', 1], ['k2', 3]])])
+)",
+     .made = Text,
+     .reports = {{.counts = {0, 2, 1},
+                  .notes = {u"注意：左边工作簿 {dir}L.xlsx：工作表“Chart1”是图表工作表，不是普通"
+                            u"工作表，没有读入，也不能比较。"_s}}},
+     .after =
+         [](CompareRun &t, ClsCompareCore &) {
+             ASSERT_EQ(t.window.statusTexts.size(), 1);
+             EXPECT_TRUE(t.window.statusTexts[0].contains(u"“Chart1”是图表工作表"_s))
+                 << t.window.statusTexts[0].toStdString();
+         }},
 
     // Spreadsheet programs refuse "/" in sheet names, but a file can hold one: here the sheet
     // "../victim", which must not make the run delete or replace ../victim.txt beside the report

@@ -46,7 +46,7 @@ book('R.xlsx', [('Data', [['k1', 'apple', 11], ['k2', 'pear', 21], ['k4', 'kiwi'
 
     void compare()
     {
-        ClsCompareCore core;
+        ClsCompareCore core(&m_window);
         core.SetAppendOpt(m_options);
         core.m_script->setScriptFolder(m_dir.path() + QStringLiteral("/Script"));
         core.m_leftObj->setFileName(m_dir.filePath(QStringLiteral("L.xlsx")));

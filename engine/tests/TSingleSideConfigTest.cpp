@@ -234,8 +234,23 @@ TEST_F(SideTest, SheetListsForTheSessionWindow)
     side.setFileName(file("nothere.xlsx"));
     side.RefreshWorkSheet2ListView(list);
     EXPECT_EQ(list.count(), 0); // and no message
+    EXPECT_FALSE(side.ReadFailed());
 
-    side.setFileName(file("keys.xlsx"));
+    // A file that is no workbook is named in one message, and the side remembers that its
+    // reading failed until a reading succeeds or finds no file to read.
+    const QString text = s_dir->filePath(QStringLiteral("notes.xlsx"));
+    ASSERT_TRUE(TestFiles::write(text, "not a workbook\n"));
+    const QString files[] = {text, file("nothere.xlsx"), text, file("keys.xlsx")};
+    const bool failed[] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i) {
+        if (failed[i]) m_boxes.expect(win::vbOK);
+        side.setFileName(files[i]);
+        side.RefreshWorkSheet2ListView(list);
+        EXPECT_EQ(side.ReadFailed(), failed[i]) << files[i].toStdString();
+    }
+    EXPECT_EQ(m_boxes.shown().size(), 2u);
+    EXPECT_EQ(m_boxes.pendingAnswers(), 0);
+
     side.RefreshWorkSheet2ListView(list);
     EXPECT_EQ(list.items(), (QStringList{QStringLiteral("Blank"), QStringLiteral("Merged"),
                                          QStringLiteral("Lower"), QStringLiteral("Dup"),

@@ -1,11 +1,11 @@
 #include "platform/excel/PackageWriter.h"
 
 #include "platform/excel/ZipReader.h"
+#include "platform/files/SiblingTemp.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -169,11 +169,12 @@ bool PackageWriter::write(const QString &target, Link link, QString *error)
     const bool replacing = (link == Link::Replace ? ::lstat(path.constData(), &st)
                                                   : ::stat(path.constData(), &st)) == 0 &&
                            S_ISREG(st.st_mode);
+    // What saves of this file killed before their rename left behind goes first.
+    SiblingTemp::removeLeftovers(target);
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = dir + "/." + QFile::encodeName(info.fileName()) + '.' +
-               QByteArray::number(QRandomGenerator::global()->generate() | 0x80000000u, 36);
+        temp = QFile::encodeName(SiblingTemp::nameFor(target));
         fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
                     replacing ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) break;

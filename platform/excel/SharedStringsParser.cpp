@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace excel {
 
@@ -147,90 +148,115 @@ bool SharedStringsParser::parse(const char *begin, const char *end, bool final,
         if (end - p >= 2 && p[1] == '\0') return decline();
         m_started = true;
     }
+    // The token at the window's start may have been searched in the windows before: the search
+    // goes on where it stopped, so that a long token costs its length once, not once a chunk.
+    std::size_t resume = std::exchange(m_resume, 0);
+    char resumeQuote = std::exchange(m_resumeQuote, '\0');
     while (p < end) {
+        const std::size_t searched = std::exchange(resume, 0);
+        const char searchedQuote = std::exchange(resumeQuote, '\0');
         if (*p != '<') {
+            // Text is taken as far as the window goes: held back until its end came, a long run
+            // of it would be searched again with every chunk.
             const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
-            if (!lt) {
-                if (!final) break;
-                lt = end;
-            }
-            text(p, lt);
+            if (!lt) lt = end;
+            m_examined += std::size_t(lt - p);
+            if (!text(p, lt)) return false;
+            m_textOpen = lt == end;
             p = lt;
             continue;
         }
+        m_textOpen = false;
         if (end - p < 2) {
             if (final) return decline();
             break;
         }
-        if (p[1] == '?') {
-            const char *close = std::search(p + 2, end, "?>", "?>" + 2);
+        if (p[1] == '?' || p[1] == '!') {
+            std::size_t opening = 0, skip = 0;
+            const char *mark = nullptr;
+            if (p[1] == '?') {
+                opening = 2;
+                mark = "?>";
+            } else if (end - p < 9) {
+                if (final) return decline();
+                break;
+            } else if (std::memcmp(p, "<!--", 4) == 0) {
+                opening = 4;
+                mark = "-->";
+            } else if (std::memcmp(p, "<![CDATA[", 9) == 0) {
+                opening = 9;
+                mark = "]]>";
+            } else {
+                return decline(); // a document type declaration
+            }
+            skip = std::strlen(mark);
+            const char *from = p + std::max(opening, searched);
+            const char *close = std::search(from, end, mark, mark + skip);
+            m_examined += std::size_t(close - from);
             if (close == end) {
                 if (final) return decline();
+                // The end mark may have begun in the window's last bytes.
+                m_resume = std::max(opening, std::size_t(end - p) -
+                                                 std::min(std::size_t(end - p), skip - 1));
                 break;
             }
-            // The declaration may name another encoding than UTF-8.
-            if (end - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && isBlank(p[5])) {
-                bool utf8 = true;
-                if (!forEachAttribute(
-                        p + 5, close,
-                        [&](const char *n, std::size_t nl, const char *v, std::size_t vl) {
-                            if (isLocal(n, nl, "encoding"))
-                                utf8 = QByteArray(v, qsizetype(vl)).toLower().replace('-', "") ==
-                                       "utf8";
-                        }) ||
-                    !utf8)
-                    return decline();
+            if (opening == 2) {
+                // The declaration may name another encoding than UTF-8.
+                if (end - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && isBlank(p[5])) {
+                    bool utf8 = true;
+                    if (!forEachAttribute(
+                            p + 5, close,
+                            [&](const char *n, std::size_t nl, const char *v, std::size_t vl) {
+                                if (isLocal(n, nl, "encoding"))
+                                    utf8 =
+                                        QByteArray(v, qsizetype(vl)).toLower().replace('-', "") ==
+                                        "utf8";
+                            }) ||
+                        !utf8)
+                        return decline();
+                }
+            } else if (opening == 9 && !cdata(p + 9, close)) {
+                return false;
             }
-            p = close + 2;
+            p = close + skip;
             continue;
         }
-        if (p[1] == '!') {
-            if (end - p < 9) {
-                if (final) return decline();
-                break;
-            }
-            if (std::memcmp(p, "<!--", 4) == 0) {
-                const char *close = std::search(p + 4, end, "-->", "-->" + 3);
-                if (close == end) {
-                    if (final) return decline();
-                    break;
-                }
-                p = close + 3;
-                continue;
-            }
-            if (std::memcmp(p, "<![CDATA[", 9) == 0) {
-                const char *close = std::search(p + 9, end, "]]>", "]]>" + 3);
-                if (close == end) {
-                    if (final) return decline();
-                    break;
-                }
-                cdata(p + 9, close);
-                p = close + 3;
-                continue;
-            }
-            return decline(); // a document type declaration
-        }
-        if (m_stack.size() == 1 && !m_inItem && end - p > 4 && std::memcmp(p, "<si>", 4) == 0) {
+        if (searched == 0 && m_stack.size() == 1 && !m_inItem && end - p > 4 &&
+            std::memcmp(p, "<si>", 4) == 0) {
             if (const char *next = plainItem(p + 4, end)) {
                 p = next;
                 continue;
             }
         }
         // an element tag: find its '>' outside attribute quotes
-        const char *q = p + 1;
-        for (; q < end; ++q) {
+        const char *q = p + std::max<std::size_t>(1, searched);
+        char quote = searched ? searchedQuote : '\0';
+        const char *from = q;
+        while (q < end) {
+            if (quote) {
+                const char *closing =
+                    static_cast<const char *>(std::memchr(q, quote, std::size_t(end - q)));
+                if (!closing) {
+                    q = end;
+                    break;
+                }
+                quote = '\0';
+                q = closing + 1;
+                continue;
+            }
             const char c = *q;
             if (c == '>') break;
-            if (c == '"' || c == '\'') {
-                while (++q < end && *q != c) {
-                }
-                if (q == end) break;
-            } else if (c == '<') {
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '<')
                 return decline();
-            }
+            ++q;
         }
+        m_examined += std::size_t(q - from);
         if (q == end) {
             if (final) return decline();
+            m_resume = std::size_t(end - p);
+            m_resumeQuote = quote;
             break;
         }
         if (!handleTag(p + 1, q)) return false;
@@ -255,6 +281,7 @@ const char *SharedStringsParser::plainItem(const char *p, const char *end)
     else
         return nullptr;
     const char *textEnd = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+    m_examined += std::size_t((textEnd ? textEnd : end) - p);
     if (!textEnd || end - textEnd < 9 || std::memcmp(textEnd, "</t></si>", 9) != 0) return nullptr;
     const std::size_t length = std::size_t(textEnd - p);
     if (std::memchr(p, '&', length) || std::memchr(p, '\r', length)) return nullptr;
@@ -265,19 +292,32 @@ const char *SharedStringsParser::plainItem(const char *p, const char *end)
     return textEnd + 9;
 }
 
-void SharedStringsParser::text(const char *begin, const char *end)
+bool SharedStringsParser::text(const char *begin, const char *end)
 {
     // Only the direct text of a collected <t> counts; text elsewhere is markup's white space.
-    if (!m_textDepth || m_stack.size() != m_textDepth || begin == end) return;
-    ++m_textNodes;
+    if (!m_textDepth || m_stack.size() != m_textDepth || begin == end) return true;
+    const std::size_t length = std::size_t(end - begin);
     const bool blank = std::all_of(begin, end, isBlank);
-    if (blank) m_blankRuns.emplace_back(m_textRaw.size(), std::size_t(end - begin));
-    m_textRaw.append(begin, std::size_t(end - begin));
+    if (!m_textOpen) {
+        ++m_textNodes;
+        m_nodeBlank = blank;
+        if (blank) m_blankRuns.emplace_back(m_textRaw.size(), length);
+    } else if (m_nodeBlank) {
+        // The same text, cut where a chunk ended: blank only when every piece is.
+        if (blank) {
+            m_blankRuns.back().second += length;
+        } else {
+            m_blankRuns.pop_back();
+            m_nodeBlank = false;
+        }
+    }
+    m_textRaw.append(begin, length);
+    return m_textRaw.size() <= kMaxToken || decline();
 }
 
-void SharedStringsParser::cdata(const char *begin, const char *end)
+bool SharedStringsParser::cdata(const char *begin, const char *end)
 {
-    if (!m_textDepth || m_stack.size() != m_textDepth) return;
+    if (!m_textDepth || m_stack.size() != m_textDepth) return true;
     ++m_textNodes;
     // CDATA is literal: its ampersands and angle brackets must not be read as entities.
     for (const char *q = begin; q < end; ++q) {
@@ -288,6 +328,7 @@ void SharedStringsParser::cdata(const char *begin, const char *end)
         else
             m_textRaw += *q;
     }
+    return m_textRaw.size() <= kMaxToken || decline();
 }
 
 bool SharedStringsParser::startRoot(const char *attrs, const char *end)
@@ -371,9 +412,15 @@ void SharedStringsParser::endText()
 {
     m_textDepth = 0;
     // A text of white space only is kept when it is the element's only content.
-    if (m_textNodes > 1) {
-        for (auto it = m_blankRuns.rbegin(); it != m_blankRuns.rend(); ++it)
-            m_textRaw.erase(it->first, it->second);
+    if (m_textNodes > 1 && !m_blankRuns.empty()) {
+        // In one pass: erasing run after run would move the rest of the text each time.
+        std::size_t from = 0;
+        for (const auto &[at, length] : m_blankRuns) {
+            m_itemRaw.append(m_textRaw, from, at - from);
+            from = at + length;
+        }
+        m_itemRaw.append(m_textRaw, from, std::string::npos);
+        return;
     }
     m_itemRaw += m_textRaw;
 }

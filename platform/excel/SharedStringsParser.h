@@ -31,6 +31,9 @@ public:
     // Call after the last chunk: false when it declines.
     bool finish();
     bool declined() const { return m_declined; }
+    // Bytes looked at while searching for the ends of texts, tags and comments: about the bytes
+    // fed, however the chunks fall.
+    std::uint64_t bytesExamined() const { return m_examined; }
 
 private:
     bool parse(const char *begin, const char *end, bool final, std::size_t *consumed);
@@ -38,8 +41,8 @@ private:
     // An item of the plain shape after its "<si>": where parsing goes on, null when the item is
     // to go the general way.
     const char *plainItem(const char *p, const char *end);
-    void text(const char *begin, const char *end);
-    void cdata(const char *begin, const char *end);
+    bool text(const char *begin, const char *end);
+    bool cdata(const char *begin, const char *end);
     bool startRoot(const char *attrs, const char *end);
     void endText();
     bool endItem();
@@ -56,13 +59,18 @@ private:
     bool m_started = false; // past the byte order mark and the declaration
     bool m_rootSeen = false;
 
-    std::string m_buffer; // an unfinished token carried to the next chunk
+    std::string m_buffer;         // an unfinished token carried to the next chunk
+    std::size_t m_resume = 0;     // how far that token has been searched for its end
+    char m_resumeQuote = '\0';    // the attribute quote that search stopped in
+    std::uint64_t m_examined = 0; // see bytesExamined()
     std::vector<std::uint64_t> m_stack;
 
     bool m_inItem = false;
     bool m_inRun = false;
     std::size_t m_textDepth = 0; // depth of the <t> being collected, 0 when none
     int m_textNodes = 0;         // content nodes of that <t>
+    bool m_textOpen = false;     // the last text ran to a window's end and may go on
+    bool m_nodeBlank = false;    // the text node being taken is white space so far
     std::string m_textRaw;       // its text as in the file (CDATA escaped)
     std::vector<std::pair<std::size_t, std::size_t>> m_blankRuns; // white-space-only runs in it
     std::string m_itemRaw;

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace excel {
 
@@ -312,18 +313,28 @@ bool SheetParser::parse(bool final)
     const char *begin = m_begin;
     const char *p = begin + m_pos;
     const char *end = m_end;
+    // The token at the window's start may have been searched in the windows before: the search
+    // goes on where it stopped, so that a long token costs its length once, not once a chunk.
+    std::size_t resume = std::exchange(m_resume, 0);
+    char resumeQuote = std::exchange(m_resumeQuote, '\0');
     while (p < end) {
+        const std::size_t searched = std::exchange(resume, 0);
+        const char searchedQuote = std::exchange(resumeQuote, '\0');
         if (*p != '<') {
+            // Text is taken as far as the window goes: held back until its end came, a long
+            // run of it (blanks between rows) would be searched again with every chunk.
             const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
-            if (!lt) {
-                if (!final) break;
-                lt = end;
-            }
+            if (!lt) lt = end;
+            m_examined += std::size_t(lt - p);
             if (m_capture != None && (m_capture != T || m_phoneticDepth == 0)) {
                 std::string &target = m_capture == V   ? m_value
                                       : m_capture == F ? m_formula
                                                        : m_inlineText;
                 target.append(p, std::size_t(lt - p));
+                if (target.size() > kMaxToken)
+                    return fail(
+                        QStringLiteral("an element or text is longer than %1 bytes").arg(kMaxToken),
+                        p);
             } else if (m_stack.empty() && !checkOutsideText(p, lt)) {
                 return false;
             }
@@ -337,16 +348,20 @@ bool SheetParser::parse(bool final)
         char c1 = p[1];
         if (c1 == '?' || c1 == '!') {
             const char *close = nullptr;
-            std::size_t skip = 0;
+            std::size_t skip = 0, opening = 0;
             bool cdata = false;
+            auto from = [&](std::size_t length) { return p + std::max(length, searched); };
             if (c1 == '?') {
-                close = std::search(p + 2, end, "?>", "?>" + 2);
+                opening = 2;
+                close = std::search(from(opening), end, "?>", "?>" + 2);
                 skip = 2;
             } else if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
-                close = std::search(p + 4, end, "-->", "-->" + 3);
+                opening = 4;
+                close = std::search(from(opening), end, "-->", "-->" + 3);
                 skip = 3;
             } else if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
-                close = std::search(p + 9, end, "]]>", "]]>" + 3);
+                opening = 9;
+                close = std::search(from(opening), end, "]]>", "]]>" + 3);
                 skip = 3;
                 cdata = true;
             } else if (end - p >= 9) {
@@ -354,10 +369,15 @@ bool SheetParser::parse(bool final)
             } else {
                 close = end;
             }
+            if (opening) m_examined += std::size_t(close - from(opening));
             if (close == end) {
                 if (final)
                     return fail(QStringLiteral("the document ends inside a comment or declaration"),
                                 p);
+                // The end mark may have begun in the window's last bytes.
+                if (opening)
+                    m_resume = std::max(opening, std::size_t(end - p) -
+                                                     std::min(std::size_t(end - p), skip - 1));
                 break;
             }
             if (cdata && m_stack.empty())
@@ -377,11 +397,15 @@ bool SheetParser::parse(bool final)
                     else
                         target += *q;
                 }
+                if (target.size() > kMaxToken)
+                    return fail(
+                        QStringLiteral("an element or text is longer than %1 bytes").arg(kMaxToken),
+                        p);
             }
             p = close + skip;
             continue;
         }
-        if (m_inSheetData && !m_inCell && p[1] == 'c' && end - p > 3 &&
+        if (searched == 0 && m_inSheetData && !m_inCell && p[1] == 'c' && end - p > 3 &&
             (p[2] == ' ' || p[2] == '>')) {
             const char *next = nullptr;
             m_pos = std::size_t(p - begin);
@@ -393,25 +417,43 @@ bool SheetParser::parse(bool final)
         }
         // an element tag: find its '>' outside attribute quotes
         const char *q = p + 1;
-        if (end - p >= 4 && (p[2] == '>' || (p[1] == '/' && p[3] == '>'))) {
+        if (searched == 0 && end - p >= 4 && (p[2] == '>' || (p[1] == '/' && p[3] == '>'))) {
             // "<v>", "</v>", "</c>": the one-letter tags that make up most of cell data
             q = p[2] == '>' ? p + 2 : p + 3;
         } else {
-            for (; q < end; ++q) {
+            char quote = '\0';
+            if (searched) {
+                q = p + searched;
+                quote = searchedQuote;
+            }
+            const char *from = q;
+            while (q < end) {
+                if (quote) {
+                    const char *closing =
+                        static_cast<const char *>(std::memchr(q, quote, std::size_t(end - q)));
+                    if (!closing) {
+                        q = end;
+                        break;
+                    }
+                    quote = '\0';
+                    q = closing + 1;
+                    continue;
+                }
                 const char c = *q;
                 if (c == '>') break;
-                if (c == '"' || c == '\'') {
-                    while (++q < end && *q != c) {
-                    }
-                    if (q == end) break;
-                } else if (c == '<') {
+                if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '<')
                     return fail(QStringLiteral("malformed tag"), p);
-                }
+                ++q;
             }
-        }
-        if (q == end) {
-            if (final) return fail(QStringLiteral("the document ends inside a tag"), p);
-            break;
+            m_examined += std::size_t(q - from);
+            if (q == end) {
+                if (final) return fail(QStringLiteral("the document ends inside a tag"), p);
+                m_resume = std::size_t(end - p);
+                m_resumeQuote = quote;
+                break;
+            }
         }
         m_pos = std::size_t(p - begin);
         if (!handleTag(p + 1, q)) return false;
@@ -679,17 +721,19 @@ bool SheetParser::fastCell(const char *p, const char *end, const char **next)
             const char quote = *q;
             while (++q < end && *q != quote) {
             }
-            if (q == end) return true;
+            if (q == end) break;
         } else if (*q == '<') {
-            return true;
+            break;
         }
     }
-    if (q == end || q[-1] == '/') return true;
+    m_examined += std::size_t(q - p);
+    if (q == end || *q != '>' || q[-1] == '/') return true;
     const char *value = q + 1;
     if (end - value < 3 || std::memcmp(value, "<v>", 3) != 0) return true;
     value += 3;
     const char *valueEnd =
         static_cast<const char *>(std::memchr(value, '<', std::size_t(end - value)));
+    m_examined += std::size_t((valueEnd ? valueEnd : end) - value);
     if (!valueEnd || end - valueEnd < 8 || std::memcmp(valueEnd, "</v></c>", 8) != 0) return true;
     if (std::memchr(value, '&', std::size_t(valueEnd - value))) return true;
     if (!startCell(p + 2, q)) return false;

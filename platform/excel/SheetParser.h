@@ -35,6 +35,10 @@ public:
     // Bottom-right corner of the stored cells (0 when none).
     int maxRow() const { return m_maxRow; }
     int maxColumn() const { return m_maxColumn; }
+    // Bytes looked at while searching for the ends of texts, tags and comments: about the
+    // bytes fed, however the chunks fall. A search that went over an unfinished token again
+    // for every chunk would make it grow with the square of the token's length.
+    std::uint64_t bytesExamined() const { return m_examined; }
 
     // For a sheet read while the shared strings are still being read (on another thread):
     // a cell naming a shared string past the count known so far asks waitFor(index), which
@@ -93,12 +97,17 @@ private:
     const char *m_begin = nullptr; // the window being parsed
     const char *m_end = nullptr;
     std::size_t m_pos = 0; // parse position in the window
+    // The unfinished token that starts the next window was searched this far (bytes from its
+    // '<'), and the search stopped inside this attribute quote ('\0' when none).
+    std::size_t m_resume = 0;
+    char m_resumeQuote = '\0';
     std::int64_t m_line = 1;
     QString m_error;
 
     std::vector<std::uint64_t> m_stack; // the open elements' names, as nameHash gives them
     bool m_rootSeen = false;            // the document's element has begun
     std::int64_t m_fed = 0;             // bytes fed so far
+    std::uint64_t m_examined = 0;       // see bytesExamined()
     bool m_inSheetData = false;
     bool m_defaultWidthGiven = false; // defaultColWidth wins over baseColWidth
     bool m_inCell = false;

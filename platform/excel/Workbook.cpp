@@ -92,7 +92,7 @@ void Workbook::setSaved(bool saved)
     m_saved = saved;
 }
 
-std::vector<QString> Workbook::warnings() const
+std::vector<ReadWarning> Workbook::warnings() const
 {
     check();
     return m_data->warnings;
@@ -153,9 +153,7 @@ void Workbook::write(const QString &path, XlsxWriter::Link link)
         fresh->warnings = m_data->warnings;
         m_data = std::move(fresh);
     } else {
-        m_data->warnings.push_back(QStringLiteral("The saved file \"%1\" could not be read back "
-                                                  "(%2); the next save writes every sheet again.")
-                                       .arg(QDir::toNativeSeparators(full), readError));
+        m_data->warnings.push_back({ReadWarning::Kind::NotReadBack, full, readError});
         m_data->path = full;
         m_data->structureModified = true;
         for (auto &sheet : m_data->sheets) {

@@ -59,7 +59,7 @@ public:
     // wrote it, or it is gone.
     bool changedOnDisk() const;
     // Things the reader wanted the user told about (cells beyond the comparison grid, ...).
-    std::vector<QString> warnings() const;
+    std::vector<ReadWarning> warnings() const;
 
     // --- used by the model's other classes ---
     WorkbookData &data();

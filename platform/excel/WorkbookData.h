@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/excel/CellStyle.h"
+#include "platform/excel/ReadWarning.h"
 #include "platform/excel/SheetData.h"
 #include "platform/excel/StringPool.h"
 
@@ -47,8 +48,8 @@ struct WorkbookData
     // when the file names none or names one that is not read (a chart sheet).
     int activeSheet = -1;
     // Things the reader could open but wants the user told about (cells beyond the comparison
-    // grid, sheets of kinds that are not worksheets), one sentence each.
-    std::vector<QString> warnings;
+    // grid, sheets of kinds that are not worksheets).
+    std::vector<ReadWarning> warnings;
 
     // A name that two of the sheets share, compared without regard to case as spreadsheet
     // programs compare sheet names; "" when every name differs.

@@ -38,7 +38,8 @@ WorkbookFile::Content WorkbookFile::contentOf(const QString &path)
     return Content::Other;
 }
 
-bool WorkbookFile::read(const QString &path, WorkbookData *out, QString *error)
+bool WorkbookFile::read(const QString &path, WorkbookData *out, QString *error,
+                        ReadControl *control)
 {
     // Taken before reading: a file that changes while it is read counts as changed later.
     const FileStamp stamp = FileStamp::of(path);
@@ -64,10 +65,10 @@ bool WorkbookFile::read(const QString &path, WorkbookData *out, QString *error)
         return false;
     }
     if (content == Content::Compound) {
-        if (!XlsReader::read(path, out, error)) return false;
+        if (!XlsReader::read(path, out, error, control)) return false;
         out->format = WorkbookData::Format::Xls;
         out->path = QFileInfo(path).absoluteFilePath();
-    } else if (!XlsxReader::read(path, out, error)) {
+    } else if (!XlsxReader::read(path, out, error, XlsxReader::Limits(), control)) {
         return false;
     }
     out->fileStamp = stamp;

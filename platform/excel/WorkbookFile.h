@@ -6,6 +6,8 @@
 
 namespace excel {
 
+class ReadControl;
+
 // Reads a workbook file of any format the component knows, telling formats apart by content
 // (a zip package is .xlsx/.xlsm, a compound file is legacy .xls) rather than by extension.
 class WorkbookFile
@@ -15,7 +17,9 @@ public:
     enum class Content { Missing, Folder, Special, Unreadable, Package, Compound, Other };
     static Content contentOf(const QString &path);
 
-    static bool read(const QString &path, WorkbookData *out, QString *error);
+    // A control is told how far the read is and can stop it.
+    static bool read(const QString &path, WorkbookData *out, QString *error,
+                     ReadControl *control = nullptr);
 };
 
 } // namespace excel

@@ -3,6 +3,7 @@
 #include "platform/excel/BiffRecord.h"
 #include "platform/excel/BiffStream.h"
 #include "platform/excel/CompoundFile.h"
+#include "platform/excel/ReadControl.h"
 #include "platform/excel/StyleCodes.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ QString bytesFrom(const BiffRecord &record, int from, int count, QByteArray *out
 
 } // namespace
 
-bool XlsReader::read(const QString &path, WorkbookData *out, QString *error)
+bool XlsReader::read(const QString &path, WorkbookData *out, QString *error, ReadControl *control)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
@@ -122,13 +123,14 @@ bool XlsReader::read(const QString &path, WorkbookData *out, QString *error)
         if (error) *error = QStringLiteral("Cannot read \"%1\": %2").arg(shown, file.errorString());
         return false;
     }
-    return readBytes(bytes, out, error, shown);
+    return readBytes(bytes, out, error, shown, control);
 }
 
 bool XlsReader::readBytes(const QByteArray &bytes, WorkbookData *out, QString *error,
-                          const QString &fileName)
+                          const QString &fileName, ReadControl *control)
 {
     XlsReader reader(out, fileName.isEmpty() ? QStringLiteral("(workbook in memory)") : fileName);
+    reader.m_control = control;
     *out = WorkbookData();
     if (reader.run(bytes)) {
         out->format = WorkbookData::Format::Xls;
@@ -144,6 +146,26 @@ bool XlsReader::fail(const QString &message)
 {
     m_error = QStringLiteral("Cannot read \"%1\": %2").arg(m_fileName, message);
     return false;
+}
+
+bool XlsReader::stopped()
+{
+    if (!m_control || !m_control->stopped()) return false;
+    fail(QStringLiteral("reading was stopped"));
+    return true;
+}
+
+bool XlsReader::walked(const BiffStream &stream, bool all)
+{
+    // Now and then rather than per record: most records are a few bytes.
+    constexpr qsizetype kReportBytes = 64 * 1024;
+    if (!m_control) return true;
+    const qsizetype at = stream.position();
+    if (at < m_walkedTo) m_walkedTo = at; // a sheet starts elsewhere in the stream
+    if (!all && at - m_walkedTo < kReportBytes) return true;
+    m_control->advance(at - m_walkedTo);
+    m_walkedTo = at;
+    return !stopped();
 }
 
 bool XlsReader::failRecord(const BiffRecord &record, const QString &what)
@@ -187,8 +209,10 @@ bool XlsReader::run(const QByteArray &bytes)
     m_palette.resize(64);
     for (int i = 0; i < 64; ++i)
         m_palette[std::size_t(i)] = StyleCodes::indexedColor(i);
+    // The records are what takes the time: the stream is the measure of how far the read is.
+    if (m_control) m_control->setTotal(data.size());
     BiffStream stream(data);
-    if (!readGlobals(stream)) return false;
+    if (!readGlobals(stream) || !walked(stream, true)) return false;
     buildStyles();
     QStringList names;
     for (const BoundSheet &bound : m_boundSheets)
@@ -202,15 +226,14 @@ bool XlsReader::run(const QByteArray &bytes)
         if (&bound - m_boundSheets.data() == m_activeTab && bound.type == 0)
             m_out->activeSheet = int(m_out->sheets.size());
         if (bound.type != 0) {
-            const QString kind = bound.type == 2   ? QStringLiteral("chart sheet")
-                                 : bound.type == 1 ? QStringLiteral("macro sheet")
+            // The words the package format uses for the same kinds.
+            const QString kind = bound.type == 2   ? QStringLiteral("chartsheet")
+                                 : bound.type == 1 ? QStringLiteral("macrosheet")
                                                    : QStringLiteral("module");
-            m_out->warnings.push_back(
-                QStringLiteral("Sheet \"%1\" is a %2, not a worksheet; it is not shown.")
-                    .arg(bound.name, kind));
+            m_out->warnings.push_back({ReadWarning::Kind::NotAWorksheet, bound.name, kind});
             continue;
         }
-        if (!readSheet(stream, bound)) return false;
+        if (stopped() || !readSheet(stream, bound) || !walked(stream, true)) return false;
         // Sheets never share records; overlapping ones would also be read over and over.
         const qsizetype start = qsizetype(bound.position), end = stream.position();
         const auto next = m_sheetRanges.lower_bound(start);
@@ -253,6 +276,7 @@ bool XlsReader::readGlobals(BiffStream &stream)
         return fail(QStringLiteral("the Workbook stream is empty or cut short"));
     if (!checkBof(r, true)) return false;
     while (stream.next(&r, &cutShort)) {
+        if (!walked(stream)) return false;
         switch (r.type) {
         case kEof:
             return true;
@@ -611,7 +635,9 @@ bool XlsReader::readSheet(BiffStream &stream, const BoundSheet &bound)
     m_lastObjectId = -1;
     m_stringRow = -1;
     int depth = 1;
+    m_walkedTo = stream.position();
     while (stream.next(&r, &cutShort)) {
+        if (!walked(stream)) return false;
         if (r.type == kBof) {
             ++depth; // an embedded chart's records, skipped
             continue;

@@ -13,19 +13,21 @@ namespace excel {
 
 class BiffRecord;
 class BiffStream;
+class ReadControl;
 
 // Reads a legacy workbook (.xls: BIFF8 records in a compound file) into the cell store: sheets
 // with their visibility, cells with cached formula results, formula texts, comments, merged
 // ranges, row heights, and the formats that matter (number format, font colour, fill). Older
 // formats (before Excel 97) and encrypted workbooks are refused. Every error message names the
-// file.
+// file. A control is told how far the walk through the records is and stops it between records.
 class XlsReader
 {
 public:
-    static bool read(const QString &path, WorkbookData *out, QString *error);
+    static bool read(const QString &path, WorkbookData *out, QString *error,
+                     ReadControl *control = nullptr);
     // The same from bytes in memory; `fileName` is what messages call the file.
     static bool readBytes(const QByteArray &bytes, WorkbookData *out, QString *error,
-                          const QString &fileName = QString());
+                          const QString &fileName = QString(), ReadControl *control = nullptr);
 
     // Limits that keep a damaged or hostile file from exhausting memory.
     static constexpr qint64 kMaxCells = 32 * 1024 * 1024;
@@ -77,6 +79,10 @@ private:
     bool readGlobals(BiffStream &stream);
     bool readSheet(BiffStream &stream, const BoundSheet &bound);
     bool checkBof(const BiffRecord &record, bool globals);
+    // Counts the records walked since the last call now and then; false (with the error set)
+    // once the read is to stop.
+    bool walked(const BiffStream &stream, bool all = false);
+    bool stopped();
     void buildStyles();
     int colorOf(int index) const;
 
@@ -100,6 +106,8 @@ private:
     qint64 m_cellCount = 0;
     std::map<qsizetype, qsizetype> m_sheetRanges; // stream ranges of the sheets read
     QString m_error;
+    ReadControl *m_control = nullptr;
+    qsizetype m_walkedTo = 0; // stream position counted so far
 
     // Per sheet.
     std::map<std::uint32_t, SharedFormula> m_shared; // key: (row << 16) | column of the master

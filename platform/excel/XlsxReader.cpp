@@ -4,6 +4,7 @@
 #include "platform/excel/CellStore.h"
 #include "platform/excel/PackagePath.h"
 #include "platform/excel/PackageRelationships.h"
+#include "platform/excel/ReadControl.h"
 #include "platform/excel/SharedStringsParser.h"
 #include "platform/excel/SheetParser.h"
 #include "platform/excel/StyleCodes.h"
@@ -48,8 +49,13 @@ public:
         m_progress = std::move(progress);
     }
     bool readSharedStrings(const QString &part);
+    // Told how far the read is; stops it at the next chunk when asked to.
+    void setControl(ReadControl *control) { m_control = control; }
 
 private:
+    // Counts a chunk read; false when the read is to stop.
+    bool advance(std::size_t size) { return !m_control || m_control->advance(std::int64_t(size)); }
+    bool stopped() const { return m_control && m_control->stopped(); }
     bool fail(const QString &part, const QString &what)
     {
         m_error = QStringLiteral("Cannot read \"%1\": %2: %3").arg(m_name, part, what);
@@ -77,6 +83,7 @@ private:
     std::int64_t m_cells = 0;
     std::function<bool(ZipReader &)> m_reopen;
     std::function<void(std::size_t)> m_progress;
+    ReadControl *m_control = nullptr;
     // While the shared strings are read beside the sheets: where sheets wait for them, and the
     // cells whose texts must move past them.
     std::function<std::size_t(std::size_t)> m_waitForShared;
@@ -227,8 +234,9 @@ bool Reader::readSharedStrings(const QString &part)
         m_zip.stream(part, m_limits.maxPartBytes, [&](const char *data, std::size_t size) {
             const bool fed = parser.feed(data, size);
             if (fed && m_progress) m_progress(m_out->strings.size());
-            return fed;
+            return fed && advance(size);
         });
+    if (stopped()) return fail(part, QStringLiteral("reading was stopped"));
     if (streamed && parser.finish()) {
         m_sharedCount = m_out->strings.size();
         return true;
@@ -410,8 +418,10 @@ bool Reader::readSheet(const QString &part, SheetData *sheet)
         parser.deferStrings(&m_deferredCells);
     }
     bool parsed =
-        m_zip.stream(part, m_limits.maxSheetBytes,
-                     [&](const char *data, std::size_t size) { return parser.feed(data, size); });
+        m_zip.stream(part, m_limits.maxSheetBytes, [&](const char *data, std::size_t size) {
+            return parser.feed(data, size) && advance(size);
+        });
+    if (stopped()) return fail(part, QStringLiteral("reading was stopped"));
     if (!parsed || !parser.finish()) {
         if (!parser.error().isEmpty()) return fail(part, parser.error());
         return fail(part, m_zip.errorString());
@@ -424,15 +434,10 @@ bool Reader::readSheet(const QString &part, SheetData *sheet)
                     QStringLiteral("the workbook holds more than %1 cells").arg(m_limits.maxCells));
     if (parser.maxRow() > CellAddress::GridRows || parser.maxColumn() > CellAddress::GridColumns)
         m_out->warnings.push_back(
-            QStringLiteral(
-                "Sheet \"%1\" has cells beyond row %2 or column %3 (up to %4): comparisons "
-                "cover rows 1-%2 and columns A-%3 only.")
-                .arg(sheet->name)
-                .arg(CellAddress::GridRows)
-                .arg(CellAddress::columnLetters(CellAddress::GridColumns))
-                .arg(CellAddress::address(CellRect{parser.maxRow(), parser.maxColumn(),
-                                                   parser.maxRow(), parser.maxColumn()},
-                                          CellAddress::Kind::Cells, false, false)));
+            {ReadWarning::Kind::BeyondGrid, sheet->name,
+             CellAddress::address(
+                 CellRect{parser.maxRow(), parser.maxColumn(), parser.maxRow(), parser.maxColumn()},
+                 CellAddress::Kind::Cells, false, false)});
 
     PackageRelationships rels;
     if (!readRelationships(part, &rels)) return false;
@@ -476,6 +481,16 @@ bool Reader::run()
     const QString stringsPart = strings ? strings->target : QString();
     const bool stringsBeside = strings && m_reopen && m_zip.contains(stringsPart) &&
                                m_zip.inflatedSize(stringsPart) > m_limits.sharedStringsBesideBytes;
+    if (m_control) {
+        // What the streamed parts inflate to: the measure of how far the read is.
+        std::int64_t total = strings && m_zip.contains(stringsPart)
+                                 ? std::max<std::int64_t>(0, m_zip.inflatedSize(stringsPart))
+                                 : 0;
+        for (const auto &r : rels.all())
+            if (r.kind == QLatin1String("worksheet") && !r.external && m_zip.contains(r.target))
+                total += std::max<std::int64_t>(0, m_zip.inflatedSize(r.target));
+        m_control->setTotal(total);
+    }
     if (strings && !stringsBeside && !readSharedStrings(stringsPart)) return false;
 
     // Spreadsheet programs refuse a workbook with two sheets of one name, and so would every
@@ -503,6 +518,7 @@ bool Reader::run()
         sst->zip.setMaxCompressionRatio(m_limits.maxCompressionRatio);
         if (m_reopen(sst->zip) && sst->zip.sameEntry(m_zip, stringsPart)) {
             sst->reader = std::make_unique<Reader>(sst->zip, m_name, &sst->data, m_limits);
+            sst->reader->setControl(m_control);
             SharedStringsTask *task = sst.get();
             sst->reader->setProgress([task](std::size_t n) { task->publish(n, false); });
             m_waitForShared = [task](std::size_t index) { return task->waitFor(index); };
@@ -536,9 +552,7 @@ bool Reader::run()
             return;
         }
         if (rel->kind != QLatin1String("worksheet")) {
-            m_out->warnings.push_back(
-                QStringLiteral("Sheet \"%1\" is a %2, not a worksheet; it is not shown.")
-                    .arg(name, rel->kind));
+            m_out->warnings.push_back({ReadWarning::Kind::NotAWorksheet, name, rel->kind});
             return;
         }
         auto sheet = std::make_unique<SheetData>();
@@ -585,7 +599,8 @@ bool Reader::run()
     return true;
 }
 
-bool XlsxReader::read(const QString &path, WorkbookData *out, QString *error, const Limits &limits)
+bool XlsxReader::read(const QString &path, WorkbookData *out, QString *error, const Limits &limits,
+                      ReadControl *control)
 {
     ZipReader zip;
     if (!zip.open(path)) {
@@ -605,6 +620,7 @@ bool XlsxReader::read(const QString &path, WorkbookData *out, QString *error, co
     WorkbookData data;
     Reader reader(zip, QDir::toNativeSeparators(path), &data, limits);
     reader.setReopen([path](ZipReader &other) { return other.open(path); });
+    reader.setControl(control);
     if (!reader.run()) {
         if (error) *error = reader.error();
         return false;

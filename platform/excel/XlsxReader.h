@@ -8,6 +8,8 @@
 
 namespace excel {
 
+class ReadControl;
+
 // What reading one workbook may take before it is refused.
 struct XlsxLimits
 {
@@ -33,9 +35,10 @@ class XlsxReader
 public:
     using Limits = XlsxLimits;
 
-    // False with *error naming the file and the part when the file cannot be read.
+    // False with *error naming the file and the part when the file cannot be read. A control
+    // is told how far the read is and can stop it (false then too).
     static bool read(const QString &path, WorkbookData *out, QString *error,
-                     const Limits &limits = Limits());
+                     const Limits &limits = Limits(), ReadControl *control = nullptr);
     // The same from bytes in memory; `name` stands for the file in messages. This is also the
     // entry point of the fuzz target.
     static bool readBytes(const QByteArray &bytes, const QString &name, WorkbookData *out,

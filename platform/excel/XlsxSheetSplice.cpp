@@ -37,7 +37,7 @@ bool followRowMoves(const SheetData &sheet, QByteArray *head, QByteArray *tail,
         const int now = moves.row(int(key >> 16));
         if (!now) continue;
         array.first = moves.references(array.first);
-        array.second = XlsxXml::escaped(
+        array.second = XlsxXml::escapedFormula(
             moves.formula(unescaped(array.second), FormulaText::Scope::OwnSheet, sheet.name));
         arrays[SheetData::commentKey(now, int(key & 0xFFFF))] = std::move(array);
     }

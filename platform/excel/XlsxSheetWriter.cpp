@@ -295,8 +295,8 @@ void XlsxSheetWriter::writeFormulaCell(QByteArray &out, int row, const Cell &cel
     out += '>';
     if (hasFormula) {
         const QString &f = *formula;
-        QByteArray text =
-            XlsxXml::escaped(XlsxXml::fileFormula(f.startsWith(QLatin1Char('=')) ? f.mid(1) : f));
+        QByteArray text = XlsxXml::escapedFormula(
+            XlsxXml::fileFormula(f.startsWith(QLatin1Char('=')) ? f.mid(1) : f));
         out += '<';
         out += p;
         out += 'f';

@@ -149,8 +149,13 @@ bool XlsxXml::scan(const QByteArray &xml, Layout *layout, QString *error)
     return false;
 }
 
-void XlsxXml::appendEscaped(QByteArray &out, const QString &text, bool attribute)
+namespace {
+
+enum class Escape { Text, Attribute, Formula };
+
+void appendEscapedAs(QByteArray &out, const QString &text, Escape as)
 {
+    const bool attribute = as == Escape::Attribute;
     const QChar *p = text.constData();
     const qsizetype n = text.size();
     qsizetype runStart = 0;
@@ -172,6 +177,10 @@ void XlsxXml::appendEscaped(QByteArray &out, const QString &text, bool attribute
         } else if (attribute && (c == '\n' || c == '\r' || c == '\t')) {
             std::snprintf(buf, sizeof buf, "&#%d;", int(c));
             rep = buf;
+        } else if (c == '\r' && as == Escape::Text) {
+            // XML turns a raw carriage return into a line feed on reading; a character
+            // reference survives every XML reader (not every reader decodes "_x000D_").
+            rep = "&#13;";
         } else if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0xFFFE ||
                    c == 0xFFFF) {
             std::snprintf(buf, sizeof buf, "_x%04X_", unsigned(c));
@@ -191,10 +200,24 @@ void XlsxXml::appendEscaped(QByteArray &out, const QString &text, bool attribute
     flush(n);
 }
 
+} // namespace
+
+void XlsxXml::appendEscaped(QByteArray &out, const QString &text, bool attribute)
+{
+    appendEscapedAs(out, text, attribute ? Escape::Attribute : Escape::Text);
+}
+
 QByteArray XlsxXml::escaped(const QString &text, bool attribute)
 {
     QByteArray out;
     appendEscaped(out, text, attribute);
+    return out;
+}
+
+QByteArray XlsxXml::escapedFormula(const QString &formula)
+{
+    QByteArray out;
+    appendEscapedAs(out, formula, Escape::Formula);
     return out;
 }
 

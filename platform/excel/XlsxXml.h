@@ -38,10 +38,14 @@ public:
     // Scans a well-formed part; returns false (with *error) when it cannot find its structure.
     static bool scan(const QByteArray &xml, Layout *layout, QString *error);
 
-    // Text escaped for element content or for a double-quoted attribute. Characters XML 1.0
-    // cannot carry are written in the workbook's own _xHHHH_ form.
+    // Text escaped for element content (a string value: a carriage return, which XML would
+    // read as a line feed, becomes "&#13;") or for a double-quoted attribute. Characters
+    // XML 1.0 cannot carry are written in the workbook's own _xHHHH_ form.
     static void appendEscaped(QByteArray &out, const QString &text, bool attribute = false);
     static QByteArray escaped(const QString &text, bool attribute = false);
+    // A formula's text as <f> content: as a string value, but a carriage return stays as it is
+    // (a kept array formula is read back with the named entities only).
+    static QByteArray escapedFormula(const QString &formula);
 
     // "A", "Z", "AA", ... for a 1-based column.
     static void appendColumnName(QByteArray &out, int column);

@@ -49,7 +49,13 @@ const ProfileFile &ProfileBatch::file()
 bool ProfileBatch::apply(const ProfileFile::Change &change)
 {
     file();
-    if (!m_file.usable()) return false;
+    if (!m_file.usable()) {
+        // Kept for commit(), which would otherwise answer that nothing needed writing.
+        if (m_refused.isEmpty())
+            m_refused = m_file.problem().isEmpty() ? QStringLiteral("the file cannot be used")
+                                                   : m_file.problem();
+        return false;
+    }
     if (change(m_file)) m_file.m_state = ProfileFile::State::Ok;
     m_changes.push_back(change);
     return true;
@@ -73,6 +79,10 @@ bool ProfileBatch::commit()
     detach();
     if (m_path.isEmpty()) {
         m_error = QStringLiteral("the file has no name");
+        return false;
+    }
+    if (!m_refused.isEmpty()) {
+        m_error = m_refused;
         return false;
     }
     if (m_changes.empty()) return true;

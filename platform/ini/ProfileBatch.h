@@ -22,7 +22,8 @@ public:
     ProfileBatch &operator=(const ProfileBatch &) = delete;
 
     // Writes the changes; false (with the reason in errorString) when the file cannot be read,
-    // locked or replaced. The batch ends: later calls go to the file directly.
+    // locked or replaced, also when a change was refused because it could not be used. The batch
+    // ends: later calls go to the file directly.
     bool commit();
     QString errorString() const { return m_error; }
 
@@ -41,6 +42,7 @@ private:
 
     QString m_path;
     QString m_error;
+    QString m_refused; // why a change was refused: the file could not be used
     ProfileFile m_file;
     bool m_loaded = false;
     bool m_attached = true;

@@ -1,12 +1,12 @@
 #include "platform/ini/ProfileFile.h"
 
 #include "platform/files/FileSystem.h"
+#include "platform/files/SiblingTemp.h"
 #include "platform/text/AnsiText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -324,21 +324,13 @@ bool ProfileFile::save(QString *why) const
         text += l.text;
         text += l.end;
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
     QByteArray bytes = AnsiText::encode(text);
     // Text that begins with U+FEFF (a UTF-16 file's character after its mark, say) needs a mark
     // of its own in front, or the next read takes the character for one and drops it.
     if (m_bom || text.startsWith(QChar(0xFEFF))) bytes.prepend(Utf8Bom);
-    // QSaveFile commits what reached the disk even after a failed write (a full disk), so the
-    // write is flushed and checked first: the old file stays whole when the new one cannot be.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (!file.commit()) return fail(file.errorString());
-    return true;
+    // Written whole beside the file and renamed over it: the old file stays whole when the new
+    // one cannot be written (a full disk), and temporaries that a killed save left go.
+    return SiblingTemp::write(m_path, bytes, why);
 }
 
 } // namespace win

@@ -1,11 +1,11 @@
 #include "platform/registry/RegistryStore.h"
 
+#include "platform/files/SiblingTemp.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtDebug>
 
@@ -113,20 +113,10 @@ long RegistryStore::update(const Change &change)
     rc = change(tree, &changed);
     if (rc != ERROR_SUCCESS || !changed) return rc;
     const QByteArray bytes = tree.serialize();
-    QSaveFile file(name);
-    // QSaveFile commits what reached the disk even after a failed write (a full disk), so the
-    // write is flushed and checked first: a store cut short would lose keys.
-    errno = 0;
-    bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-    int error = errno;
-    if (written && !file.commit()) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    // Written whole beside the store and renamed over it, removing what killed writes left.
+    QString why;
+    int error = 0;
+    if (!SiblingTemp::write(name, bytes, &why, &error)) {
         qWarning("registry: %s: cannot be written: %s", qUtf8Printable(name), qUtf8Printable(why));
         // A full disk (or a quota, or a file-size limit) is told apart: the user can mend it.
         return error == ENOSPC || error == EDQUOT || error == EFBIG ? ERROR_DISK_FULL

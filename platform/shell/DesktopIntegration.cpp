@@ -1,5 +1,6 @@
 #include "platform/shell/DesktopIntegration.h"
 
+#include "platform/files/SiblingTemp.h"
 #include "platform/shell/DesktopEntry.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <unistd.h>
 
@@ -156,13 +156,10 @@ bool DesktopIntegration::writeFile(const QString &path, const QByteArray &conten
         *error = QStringLiteral("cannot create the folder %1").arg(folder);
         return false;
     }
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    // Flushed and checked before the commit: QSaveFile would put a cut-off file in place.
-    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.flush() ||
-        !f.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        f.cancelWriting();
+    // Written whole beside the file and renamed over it, removing what killed writes left.
+    QString why;
+    if (!SiblingTemp::write(path, content, &why)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, why);
         return false;
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |

@@ -1,11 +1,11 @@
 #include "platform/shell/FileManagerBindings.h"
 
+#include "platform/files/SiblingTemp.h"
 #include "platform/shell/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <sys/stat.h>
 
@@ -97,15 +97,17 @@ bool FileManagerBindings::writeExecutable(const QString &path, const QByteArray 
         *error = QStringLiteral("cannot create the folder %1").arg(folder);
         return false;
     }
-    QSaveFile f(path);
-    // Flushed and checked before the commit: QSaveFile would put a cut-off file in place.
-    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.flush() ||
-        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                          QFileDevice::ExeOther) ||
-        !f.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        f.cancelWriting();
+    // Written whole beside the file and renamed over it, removing what killed writes left.
+    QString why;
+    if (!SiblingTemp::write(path, content, &why)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, why);
+        return false;
+    }
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                         QFileDevice::ExeOther)) {
+        *error = QStringLiteral("cannot make %1 executable").arg(path);
         return false;
     }
     return true;

@@ -15,15 +15,20 @@ const std::bitset<65536> &doubleByteTable()
     static std::once_flag once;
     std::call_once(once, [] {
         table = std::make_unique<std::bitset<65536>>();
-        // GB18030 encodes every code point; its two-byte ones are exactly CP936's double-byte
-        // set, and it never enters the error state that an unmappable character would leave.
-        QStringEncoder gbk("GB18030");
+        // CP936 itself where the converter library has it (a character it cannot hold comes
+        // out as one substitute byte). GB18030 is no stand-in: it gives the euro sign two bytes
+        // where CP936 has 0x80, and two-byte codes to characters added after CP936 was fixed.
+        QStringEncoder cp936("windows-936", QStringConverter::Flag::Stateless);
+        const bool exact = cp936.isValid();
+        QStringEncoder gb18030("GB18030", QStringConverter::Flag::Stateless);
+        QStringEncoder &encoder = exact ? cp936 : gb18030;
         for (char32_t c = 0x80; c < 0x10000; ++c) {
             if (c >= 0xD800 && c < 0xE000) continue;
             const char16_t unit = char16_t(c);
-            QByteArray b = gbk.encode(QStringView(&unit, 1));
+            QByteArray b = encoder.encode(QStringView(&unit, 1));
             if (b.size() == 2) table->set(c);
         }
+        if (!exact) table->reset(0x20AC);
     });
     return *table;
 }

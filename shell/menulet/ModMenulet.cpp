@@ -46,9 +46,10 @@ QString iniPath(QString *error)
     return folder.isEmpty() ? QString() : folder + QLatin1String(IniName);
 }
 
-void cannotFind(const QString &path)
+void cannotFind(const QString &path, const TextLookup &text)
 {
-    win::MsgBox(QStringLiteral("Can't found file ") + path, win::vbOKOnly);
+    win::MsgBox(text(QStringLiteral("CannotFindFile"), QStringLiteral("找不到文件 ")) + path,
+                win::vbOKOnly);
 }
 
 } // namespace
@@ -75,7 +76,7 @@ QString GetTempDir(QString *error)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/');
 }
 
-bool SaveLeftFileName(const QString &path, QString *error)
+bool SaveLeftFileName(const QString &path, QString *error, const TextLookup &text)
 {
     // Only a file that can be compared later, under exactly its own name: "Menulet.ini" trims
     // the blanks around a value and keeps no line break, so such a name would come back as
@@ -84,13 +85,17 @@ bool SaveLeftFileName(const QString &path, QString *error)
         if (error) *error = why;
         return false;
     };
+    auto say = [&text](const char *key, const char *builtIn) {
+        const QString builtInText = QString::fromUtf8(builtIn);
+        return text ? text(QLatin1String(key), builtInText) : builtInText;
+    };
     if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')) ||
         path.contains(QChar(0)))
-        return refuse(QStringLiteral("the name holds a line break: %1").arg(path));
+        return refuse(say("NameHoldsLineBreak", "文件名里有换行：%1").arg(path));
     if (path != path.trimmed())
-        return refuse(QStringLiteral("the name ends with a blank, which %1 cannot keep: \"%2\"")
+        return refuse(say("NameEndsWithBlank", "文件名的开头或结尾有空格，%1 不能保存它：“%2”")
                           .arg(QLatin1String(IniName), path));
-    if (!QFileInfo(path).isFile()) return refuse(QStringLiteral("%1 is not a file").arg(path));
+    if (!QFileInfo(path).isFile()) return refuse(say("NotAFile", "%1 不是文件").arg(path));
     QString why;
     const QString ini = iniPath(&why);
     if (ini.isEmpty()) {
@@ -100,7 +105,7 @@ bool SaveLeftFileName(const QString &path, QString *error)
     ClsIni file;
     file.setIniFileName(ini);
     if (!file.WriteString(QStringLiteral("Menulet"), QStringLiteral("LeftFileName"), path)) {
-        if (error) *error = QStringLiteral("%1 cannot be written").arg(ini);
+        if (error) *error = say("CannotWrite", "不能写入 %1").arg(ini);
         return false;
     }
     return true;
@@ -115,27 +120,31 @@ QString LoadLeftFileName()
     return file.ReadString(QStringLiteral("Menulet"), QStringLiteral("LeftFileName"), QString());
 }
 
-void RunCompare(const QString &mainProgram, const QString &left, const QString &right)
+void RunCompare(const QString &mainProgram, const QString &left, const QString &right,
+                const TextLookup &text)
 {
     if (!IsNonEmptyFile(mainProgram)) {
-        cannotFind(mainProgram);
+        cannotFind(mainProgram, text);
         return;
     }
     for (const QString &f : {left, right}) {
         // The main program splits its argument at the first "?".
         if (f.contains(QLatin1Char('?'))) {
-            win::MsgBox(QStringLiteral("Can't compare a file whose name holds \"?\": ") + f,
+            win::MsgBox(text(QStringLiteral("NameHoldsQuestionMark"),
+                             QStringLiteral("不能比较名字里有“?”的文件：")) +
+                            f,
                         win::vbOKOnly | win::vbExclamation);
             return;
         }
         const QFileInfo info(f);
         if (info.isDir()) {
-            win::MsgBox(QStringLiteral("Can't compare a folder: ") + f,
-                        win::vbOKOnly | win::vbExclamation);
+            win::MsgBox(
+                text(QStringLiteral("CannotCompareFolder"), QStringLiteral("不能比较文件夹：")) + f,
+                win::vbOKOnly | win::vbExclamation);
             return;
         }
         if (!info.isFile()) {
-            cannotFind(f);
+            cannotFind(f, text);
             return;
         }
     }
@@ -145,7 +154,8 @@ void RunCompare(const QString &mainProgram, const QString &left, const QString &
                              ? shell::StartProgram(mainProgram, arguments)
                              : shell::SpawnProgram(mainProgram, arguments, &why);
     if (!started)
-        win::MsgBox(QStringLiteral("Can't start ") + why, win::vbOKOnly | win::vbCritical);
+        win::MsgBox(text(QStringLiteral("CannotStart"), QStringLiteral("不能启动 ")) + why,
+                    win::vbOKOnly | win::vbCritical);
 }
 
 shell::HBITMAP LoadMenuBitmap()

@@ -83,6 +83,15 @@ ShellExt::ShellExt(com::ServerModule &module) : ComObject(0), m_module(module)
     }
 }
 
+ModMenulet::TextLookup ShellExt::textLookup()
+{
+    return [this](const QString &key, const QString &builtIn) {
+        // Without a language file the built-in texts stand, as the captions do.
+        if (m_LangIni.IniFileName().isEmpty()) return builtIn;
+        return m_LangIni.ReadString(QString::fromLatin1(Section), key, builtIn);
+    };
+}
+
 void *ShellExt::interfaceFor(const com::IID &riid)
 {
     if (riid == com::IID_IUnknown || riid == IID__ShellExt) return static_cast<_ShellExt *>(this);
@@ -203,17 +212,20 @@ com::HRESULT ShellExt::InvokeCommand(const shell::CMINVOKECOMMANDINFO *info)
     const auto offset = com::UINT_PTR(reinterpret_cast<std::uintptr_t>(info->lpVerb));
     switch (commandAt(offset)) {
     case BeginCompare:
-        ModMenulet::RunCompare(m_MainProgramPath, m_FirstFile, m_SecondFile);
+        ModMenulet::RunCompare(m_MainProgramPath, m_FirstFile, m_SecondFile, textLookup());
         break;
     case SelLeft: {
         QString why;
-        if (!ModMenulet::SaveLeftFileName(m_FirstFile, &why))
-            win::MsgBox(QStringLiteral("Can't remember the left file: ") + why,
+        if (!ModMenulet::SaveLeftFileName(m_FirstFile, &why, textLookup()))
+            win::MsgBox(textLookup()(QStringLiteral("CannotRememberLeft"),
+                                     QStringLiteral("不能记住左边文件：")) +
+                            why,
                         win::vbOKOnly | win::vbCritical);
         break;
     }
     case CompareWithLeft:
-        ModMenulet::RunCompare(m_MainProgramPath, ModMenulet::LoadLeftFileName(), m_FirstFile);
+        ModMenulet::RunCompare(m_MainProgramPath, ModMenulet::LoadLeftFileName(), m_FirstFile,
+                               textLookup());
         break;
     default:
         break;

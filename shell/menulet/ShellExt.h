@@ -5,6 +5,7 @@
 #include "platform/com/ServerModule.h"
 #include "platform/shell/IContextMenu.h"
 #include "platform/shell/IShellExtInit.h"
+#include "shell/menulet/ModMenulet.h"
 #include "shell/menulet/ShellExtIds.h"
 
 #include <QString>
@@ -41,6 +42,8 @@ private:
     void *interfaceFor(const com::IID &riid) override;
     // The command at an offset of the latest menu (the offset itself before any menu).
     int commandAt(com::UINT_PTR offset) const;
+    // The messages' texts: from the language file when there is one, as the captions are.
+    ModMenulet::TextLookup textLookup();
 
     com::ServerModule &m_module;
 

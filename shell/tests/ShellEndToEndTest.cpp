@@ -329,7 +329,7 @@ TEST_F(Shell, OnlyAFileMenuletIniKeepsExactlyIsRemembered)
                                work + "/missing.xlsx", makeFile("two\nlines.xlsx")};
     for (const QString &f : refused) {
         const Result r = shellhost({"--invoke", "1", f});
-        EXPECT_TRUE(r.err.contains("Can't remember the left file: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("不能记住左边文件：")) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(f)) << r.err.toStdString();
         const QStringList got = commandLines(shellhost({"--list", kept}).out);
         ASSERT_EQ(got.size(), 3);
@@ -344,10 +344,10 @@ TEST_F(Shell, MissingMainProgramOrWorkbookGivesAMessageAndStartsNothing)
     // An empty file is no program either.
     QFile::resize(app + "/Quorva", 0);
     Result r = shellhost({"--invoke", "0", a, b});
-    EXPECT_TRUE(r.err.contains("Can't found file " + app + "/Quorva")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("找不到文件 " + app + "/Quorva")) << r.err.toStdString();
     QFile::remove(app + "/Quorva");
     r = shellhost({"--invoke", "0", a, b});
-    EXPECT_TRUE(r.err.contains("Can't found file " + app + "/Quorva")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("找不到文件 " + app + "/Quorva")) << r.err.toStdString();
     EXPECT_FALSE(recorderRan());
 
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVA_TEST_ARGV_RECORDER), app + "/Quorva"));
@@ -355,12 +355,11 @@ TEST_F(Shell, MissingMainProgramOrWorkbookGivesAMessageAndStartsNothing)
     ASSERT_EQ(shellhost({"--invoke", "1", a}).exitCode, 0);
     QFile::remove(a);
     r = shellhost({"--invoke", "2", b});
-    EXPECT_TRUE(r.err.contains("Can't found file " + a)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("找不到文件 " + a)) << r.err.toStdString();
     // A folder is there, but it is no workbook.
     QDir().mkpath(work + "/folder");
     r = shellhost({"--invoke", "0", work + "/folder", b});
-    EXPECT_TRUE(r.err.contains("Can't compare a folder: " + work + "/folder"))
-        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("不能比较文件夹：" + work + "/folder")) << r.err.toStdString();
     // A "?" in a name would split the argument in the wrong place.
     const QString odd = makeFile("what?.xlsx");
     r = shellhost({"--invoke", "0", odd, b});

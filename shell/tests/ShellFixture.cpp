@@ -1,6 +1,7 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "platform/registry/Registry.h"
+#include "tests/support/UserTexts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,6 +45,16 @@ ShellFixture::Result ShellFixture::run(const QString &program, const QStringList
                              ? QStringLiteral(QUORVA_BIN_DIR) + QStringLiteral("/regsvr32")
                              : app + QLatin1Char('/') + program;
     return start(path, arguments);
+}
+
+ShellFixture::Result ShellFixture::shellhost(const QStringList &arguments)
+{
+    Result r = run(QStringLiteral("shellhost"), arguments);
+    // A box without a title is written as "Quorva: <prompt>".
+    for (const QString &line : r.err.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Quorva: ")))
+            UserTexts::expectNoEnglish(line.mid(8), "a context-menu message");
+    return r;
 }
 
 ShellFixture::Result ShellFixture::script(const QByteArray &text)

@@ -27,10 +27,9 @@ protected:
     // Runs a /bin/sh script in the same world (for arguments that are no text, such as names
     // with bytes that are not UTF-8); $APP is the install folder.
     Result script(const QByteArray &text);
-    Result shellhost(const QStringList &arguments)
-    {
-        return run(QStringLiteral("shellhost"), arguments);
-    }
+    // Runs shellhost; the message boxes it shows (written to standard error, as no one is there
+    // to answer them) must be in the user's language.
+    Result shellhost(const QStringList &arguments);
 
     // The arguments the stand-in main program got, waiting for it to have run; empty when it
     // did not run within the wait.

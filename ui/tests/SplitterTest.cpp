@@ -95,7 +95,7 @@ TEST_F(Splitter, ADragMovesTheBarAndTheRightPaneAndRaisesResizeOnceAtTheEnd)
     EXPECT_EQ(bar->width(), 3);
 }
 
-TEST_F(Splitter, MovesBeyondMaxWidthAreIgnoredAndALetGoThereKeepsTheDrag)
+TEST_F(Splitter, MovesBeyondMaxWidthAreIgnoredAndALetGoThereEndsTheDragAtTheLimit)
 {
     initialize();
     split.setMaxWidth(3000); // 200 pixels
@@ -104,10 +104,18 @@ TEST_F(Splitter, MovesBeyondMaxWidthAreIgnoredAndALetGoThereKeepsTheDrag)
     move(190);
     move(3500 / 15); // 233 pixels
     EXPECT_EQ(bar->x(), 190) << "the bar stays where it last was within range";
+    EXPECT_EQ(right->x(), 193);
+    // The button is up: whatever the bar shows, the drag is over, and the panes must agree
+    // with the bar, or the bar would stand over the right pane with the left pane under it.
     release(3500 / 15);
-    EXPECT_EQ(bar->x(), 190);
-    EXPECT_EQ(resized.count(), 0);
-    EXPECT_TRUE(split.dragging()) << "a let-go beyond the limit does not end the drag";
+    EXPECT_FALSE(split.dragging());
+    EXPECT_EQ(resized.count(), 1);
+    EXPECT_EQ(TwipsGeometry::left(bar), 3000);
+    EXPECT_EQ(TwipsGeometry::width(left), 3000);
+    EXPECT_EQ(right->geometry(), QRect(203, 0, 397, 400));
+    // Moves after the let-go no longer drag.
+    move(150);
+    EXPECT_EQ(bar->x(), 200);
 }
 
 TEST_F(Splitter, ADragEndingLeftOfMinWidthGivesTheLeftPaneMinWidth)

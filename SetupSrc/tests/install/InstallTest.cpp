@@ -12,7 +12,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -212,7 +214,8 @@ TEST_F(Install, TheBuildInstallsFromItsPayload)
 
     ASSERT_EQ(boxes.shown().size(), size_t(missing.size()));
     for (int i = 0; i < missing.size(); ++i)
-        EXPECT_TRUE(boxes.shown()[size_t(i)].prompt.contains("FileName=" + installDir + missing[i]))
+        EXPECT_TRUE(boxes.shown()[size_t(i)].prompt.contains(QString::fromUtf8("文件：") +
+                                                             installDir + missing[i]))
             << boxes.shown()[size_t(i)].prompt.toStdString();
     // The finish page lists problems only about what this build lacks.
     for (const QString &problem : window->Rules().Log().Problems()) {
@@ -310,4 +313,106 @@ TEST_F(Install, TheBuildInstallsFromItsPayload)
     } else {
         EXPECT_TRUE(shell.started.empty());
     }
+}
+
+TEST_F(Install, OnAFullDiskEveryFailureIsToldAndNothingPassesForInstalled)
+{
+    // A small file system of its own for the install folder (root only).
+    const QString small = tmp.filePath("small");
+    QDir().mkpath(small);
+    if (run("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", small}).exitCode != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount
+    {
+        QString at;
+        ~Unmount() { run("umount", {"-l", at}); }
+    } unmount{small};
+    set("QUORVA_PROGRAMFILES", small);
+    installDir = small + "/Quorva/";
+    const Run assembled = run(QUORVA_CMAKE_COMMAND, {"--install", QUORVA_BINARY_DIR, "--component",
+                                                     "payload", "--strip", "--prefix", payload});
+    ASSERT_EQ(assembled.exitCode, 0) << assembled.err.toStdString();
+
+    // Every file that does not fit is asked about, and ignored.
+    for (int i = 0; i < 64; ++i)
+        boxes.expect(win::vbIgnore);
+    boxes.allowAll();
+    window = std::make_unique<TfrmMain>(payload + "/Setup.rul");
+    window->show();
+    QCheckBox *agree = control<QCheckBox>("ChkAgreeLicense");
+    QTest::mouseClick(agree, Qt::LeftButton, {}, QPoint(6, agree->height() / 2));
+    click("BtnNext");
+    click("BtnNext");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return !window->isVisible() ||
+                   window->Pages().CurrentControl()->objectName() == "PageFinish";
+        },
+        180000));
+
+    ASSERT_FALSE(boxes.shown().empty());
+    bool full = false;
+    for (const auto &box : boxes.shown()) {
+        // In the language file's words: no English system text.
+        EXPECT_FALSE(box.prompt.contains("No space")) << box.prompt.toStdString();
+        full = full || box.prompt.contains(QString::fromUtf8("磁盘空间不足"));
+    }
+    EXPECT_TRUE(full);
+    if (window->isVisible()) {
+        // Not a success: the finish page lists what failed.
+        EXPECT_TRUE(control<QPlainTextEdit>("MemoFinishProblems")->isVisible());
+        EXPECT_FALSE(control<QPlainTextEdit>("MemoFinishProblems")->toPlainText().isEmpty());
+        EXPECT_EQ(control<QPlainTextEdit>("MemoFinishTitle")->toPlainText(),
+                  QString::fromUtf8("安装程序已结束，但安装没有全部完成。"));
+    }
+    // Whatever is there is listed by a whole uninstall log.
+    if (QFileInfo::exists(installDir)) {
+        const QByteArray log = readFile(installDir + "Uninst.isu");
+        EXPECT_TRUE(log.endsWith("\r\n") || log.endsWith("\n")) << log.toStdString();
+        const QStringList files = uninstallLog("Files");
+        EXPECT_EQ(files.value(0), installDir);
+        QDirIterator it(installDir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith("/Uninst.isu")) {
+                EXPECT_TRUE(files.contains(path)) << path.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(Install, AFolderThatCannotBeWrittenIsRefusedBeforeAnythingIsCopied)
+{
+    // A read-only file system stands for a folder without rights: root may write anywhere else.
+    const QString locked = tmp.filePath("locked");
+    QDir().mkpath(locked);
+    if (run("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", locked}).exitCode != 0)
+        GTEST_SKIP() << "cannot mount a read-only file system here";
+    struct Unmount
+    {
+        QString at;
+        ~Unmount() { run("umount", {"-l", at}); }
+    } unmount{locked};
+    set("QUORVA_PROGRAMFILES", locked);
+    const Run assembled = run(QUORVA_CMAKE_COMMAND, {"--install", QUORVA_BINARY_DIR, "--component",
+                                                     "payload", "--strip", "--prefix", payload});
+    ASSERT_EQ(assembled.exitCode, 0) << assembled.err.toStdString();
+
+    boxes.expect(win::vbOK);
+    window = std::make_unique<TfrmMain>(payload + "/Setup.rul");
+    window->show();
+    QCheckBox *agree = control<QCheckBox>("ChkAgreeLicense");
+    QTest::mouseClick(agree, Qt::LeftButton, {}, QPoint(6, agree->height() / 2));
+    click("BtnNext");
+    // The destination page says why the folder of the rules cannot be used, and Next refuses it.
+    EXPECT_EQ(window->Pages().CurrentControl()->objectName(), "PageAskDestPath");
+    const QString why = control<QLabel>("LblDestProblem")->text();
+    EXPECT_TRUE(why.contains(QString::fromUtf8("没有给出可用的安装文件夹"))) << why.toStdString();
+    click("BtnNext");
+    EXPECT_EQ(window->Pages().CurrentControl()->objectName(), "PageAskDestPath");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QString::fromUtf8("无法写入文件夹")))
+        << boxes.shown()[0].prompt.toStdString();
+    EXPECT_TRUE(QDir(locked).isEmpty());
 }

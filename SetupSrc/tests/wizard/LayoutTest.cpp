@@ -118,6 +118,9 @@ TEST_P(WizardLayout, EveryPageFitsItsTexts)
     QFile::copy(TestFiles::path("SetupSrc/payload/License.txt"), source + "/License.txt");
     if (GetParam())
         QFile::copy(TestFiles::path("SetupSrc/payload/DefLang.ini"), source + "/DefLang.ini");
+    // With the payload's texts every message is Chinese.
+    UserTexts::LanguageScope language(GetParam() ? UserTexts::Language::Chinese
+                                                 : UserTexts::Language::English);
     ASSERT_EQ(mkfifo(QFile::encodeName(source + "/pipe").constData(), 0600), 0);
     open();
     checkVisibleControls("1-licence");
@@ -145,6 +148,8 @@ TEST_P(WizardLayout, TheDestinationPageExplainsAnUnusableFolder)
                                      "[Setup]\r\nDefaultDirName=Quorva\r\n[Files]\r\napp.sh\r\n");
     if (GetParam())
         QFile::copy(TestFiles::path("SetupSrc/payload/DefLang.ini"), source + "/DefLang.ini");
+    UserTexts::LanguageScope language(GetParam() ? UserTexts::Language::Chinese
+                                                 : UserTexts::Language::English);
     open();
     checkVisibleControls("2-destination-problem");
 }

@@ -5,6 +5,7 @@
 #include "SetupSrc/tests/SetupTestEnv.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMessageBox.h"
+#include "tests/support/UserTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +23,8 @@
 class WizardFixture : public SetupTestEnv
 {
 protected:
+    // Without the payload's "DefLang.ini" Setup speaks its built-in English.
+    UserTexts::LanguageScope english{UserTexts::Language::English};
     FakeMessageBox boxes;
     FakeShell shell;
     std::unique_ptr<TfrmMain> window;

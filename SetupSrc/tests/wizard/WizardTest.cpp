@@ -1,6 +1,7 @@
 #include "SetupSrc/tests/wizard/WizardFixture.h"
 
 #include "SetupSrc/Include/CorvaleGlobal.h"
+#include "tests/support/TestFiles.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -15,9 +16,13 @@ namespace {
 class Wizard : public WizardFixture
 {
 protected:
+    // The Files entries but the installer's own logs and temporary files.
     QStringList uninstallFiles() const
     {
-        return uninstallEntries(installDir + "Uninst.isu", "Files");
+        QStringList files;
+        for (const QString &f : uninstallEntries(installDir + "Uninst.isu", "Files"))
+            if (!f.endsWith(".tmp") && !f.endsWith("/Setup.log")) files.append(f);
+        return files;
     }
     static QString regValue(const QString &key, const QString &name)
     {
@@ -196,7 +201,12 @@ TEST_F(Wizard, ARulesFolderThatCannotBeUsedShowsTheDestinationPageWithTheReason)
     EXPECT_EQ(page(), "PageAskDestPath");
     EXPECT_TRUE(control<QLineEdit>("EditDestFolder")->text().isEmpty());
     EXPECT_TRUE(visible("LblDestProblem"));
-    EXPECT_TRUE(control<QLabel>("LblDestProblem")->text().contains("DefaultDirName"));
+    // It names the rules file and the value, in the language file's words.
+    const QString shown = control<QLabel>("LblDestProblem")->text();
+    EXPECT_TRUE(shown.contains(source + "/Setup.rul")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("{NOWHERE}\\Quorva")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("没有给出可用的安装文件夹")))
+        << shown.toStdString();
 }
 
 TEST_F(Wizard, TextsFromTheRulesFileShowAsTheyAre)
@@ -275,7 +285,8 @@ TEST_F(Wizard, AFailedCopyAsksAndAbortEndsSetupWithoutTheInstallActions)
     ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].style, win::vbAbortRetryIgnore | win::vbExclamation);
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains("FileName=" + installDir + "missing.so"));
+    EXPECT_TRUE(
+        boxes.shown()[0].prompt.contains(QString::fromUtf8("文件：") + installDir + "missing.so"));
     EXPECT_EQ(boxes.shown()[1].style, win::vbCritical);
     EXPECT_TRUE(boxes.shown()[1].prompt.contains(installDir + "missing.so"));
     EXPECT_EQ(regValue("SOFTWARE\\Tarquell\\Quorva", "Path"), "<no key>");
@@ -293,6 +304,9 @@ TEST_F(Wizard, AnIgnoredFileAndAFailedStepShowOnTheFinishPage)
     const QString problems = control<QPlainTextEdit>("MemoFinishProblems")->toPlainText();
     EXPECT_TRUE(problems.contains(installDir + "missing.so")) << problems.toStdString();
     EXPECT_TRUE(problems.contains("not-there")) << problems.toStdString();
+    // Not a success.
+    EXPECT_EQ(control<QPlainTextEdit>("MemoFinishTitle")->toPlainText(),
+              QString::fromUtf8("安装程序已结束，但安装没有全部完成。"));
 }
 
 TEST_F(Wizard, AnInstallActionErrorIsShownAndTheUserMayGoBackAndTryAgain)
@@ -306,7 +320,9 @@ TEST_F(Wizard, AnInstallActionErrorIsShownAndTheUserMayGoBackAndTryAgain)
     ASSERT_TRUE(waitFor([&] { return !window->Busy(); }));
     QCoreApplication::processEvents();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].prompt, "'many' is not a valid integer value");
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              QString::fromUtf8("注册表值 HKEY_LOCAL_MACHINE\\SOFTWARE\\Q\\Rows "
+                                "的数据“many”不是有效的整数。安装未完成。"));
     EXPECT_EQ(boxes.shown()[0].style, win::vbCritical);
     EXPECT_EQ(page(), "PageCopyingFile");
     EXPECT_TRUE(enabled("BtnBack"));
@@ -419,19 +435,41 @@ TEST_F(Wizard, ADamagedRulesFileIsSaidAndNothingIsInstalled)
         "[ShowDialog]\r\nSdLicense=0\r\nSdAskDestPath=0\r\n[Setup]\r\n"
         "DefaultDirName={PROGRAMFILES}\\Quorva\r\n[Files]\r\n; every line gone\r\n",
     };
-    for (const QByteArray &text : damaged) {
-        SCOPED_TRACE(text.toStdString());
-        boxes.clear();
-        writeFile(source + "/Setup.rul", text);
-        boxes.expect(win::vbOK);
-        open();
-        ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].style, win::vbCritical);
-        EXPECT_TRUE(boxes.shown()[0].prompt.contains(source + "/Setup.rul"));
-        EXPECT_TRUE(boxes.shown()[0].prompt.contains("damaged"));
-        EXPECT_FALSE(QFileInfo::exists(installDir));
-        window.reset();
+    // The message is the language file's (the shipped one is Chinese), with a Chinese text of
+    // its own when the file lacks it.
+    const struct
+    {
+        const char *language;
+        QString said;
+    } languages[] = {
+        {nullptr, QString::fromUtf8("已损坏")},
+        {"payload", QString::fromUtf8("已损坏")},
+        {"[frmMain]\r\nstr_rules_damaged=Broken: %1\r\n", "Broken: "},
+    };
+    for (const auto &language : languages) {
+        QFile::remove(source + "/DefLang.ini");
+        if (language.language == QByteArray("payload"))
+            ASSERT_TRUE(QFile::copy(TestFiles::path("SetupSrc/payload/DefLang.ini"),
+                                    source + "/DefLang.ini"));
+        else if (language.language)
+            writeFile(source + "/DefLang.ini", language.language);
+        for (const QByteArray &text : damaged) {
+            SCOPED_TRACE(text.toStdString());
+            SCOPED_TRACE(language.language ? language.language : "no language file");
+            boxes.clear();
+            writeFile(source + "/Setup.rul", text);
+            boxes.expect(win::vbOK);
+            open();
+            ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].style, win::vbCritical);
+            const QString prompt = boxes.shown()[0].prompt;
+            EXPECT_TRUE(prompt.contains(language.said) && prompt.contains(source + "/Setup.rul"))
+                << prompt.toStdString();
+            EXPECT_FALSE(prompt.contains("damaged")) << prompt.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(installDir));
+            window.reset();
+        }
     }
 }
 
@@ -448,7 +486,7 @@ TEST_F(Wizard, ADefaultFolderThatCannotBeWrittenOffersTheDestinationPage)
     EXPECT_EQ(page(), "PageAskDestPath");
     EXPECT_EQ(control<QLineEdit>("EditDestFolder")->text(), unusable);
     EXPECT_TRUE(visible("LblDestProblem"));
-    EXPECT_TRUE(control<QLabel>("LblDestProblem")->text().contains("cannot write"));
+    EXPECT_TRUE(control<QLabel>("LblDestProblem")->text().contains(unusable));
     // Another folder installs.
     control<QLineEdit>("EditDestFolder")->setText(installDir);
     click("BtnNext");

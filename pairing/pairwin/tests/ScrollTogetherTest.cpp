@@ -6,6 +6,7 @@
 #include "platform/win/HookTable.h"
 #include "platform/win/dialogs/MessageBox.h"
 #include "tests/support/FakeMessageBox.h"
+#include "tests/support/SheetWindowControls.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QDir>
@@ -105,8 +106,8 @@ TEST_F(ScrollTogether, EachKindOfScrollingOnEitherSideMovesTheOther)
     for (int turn = 0; turn < 2; ++turn) {
         const SheetApp &a = turn == 0 ? left : right;
         const SheetApp &b = turn == 0 ? right : left;
-        QScrollBar *v = a.grid()->verticalBar();
-        QScrollBar *h = a.grid()->horizontalBar();
+        QScrollBar *v = verticalBar(a.grid());
+        QScrollBar *h = horizontalBar(a.grid());
         auto lastScroll = [&] { return events->scrolls().back(); };
 
         expectFollows(
@@ -153,7 +154,7 @@ TEST_F(ScrollTogether, RepaintsAreReportedForBothSides)
     EXPECT_EQ(right.row(), 1); // only scrolling by the bars and the wheel is linked
 
     events->events.clear();
-    clickPart(left.grid()->verticalBar(), QStyle::SC_ScrollBarAddLine);
+    clickPart(verticalBar(left.grid()), QStyle::SC_ScrollBarAddLine);
     drainQueue();
     // The follower's repaint after its move is reported as its own paint.
     bool rightPainted = false;
@@ -185,7 +186,7 @@ TEST_F(ScrollTogether, ReleasingTheManagerRemovesEveryHookAndTheReceiver)
     EXPECT_EQ(canUnload(), com::S_OK);
     dlclose(module);
 
-    clickPart(left.grid()->verticalBar(), QStyle::SC_ScrollBarAddPage);
+    clickPart(verticalBar(left.grid()), QStyle::SC_ScrollBarAddPage);
     drainQueue();
     EXPECT_GT(left.row(), 1);
     EXPECT_EQ(right.row(), 1);

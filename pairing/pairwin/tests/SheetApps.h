@@ -15,6 +15,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Windows.h"
 #include "tests/support/ScrollBarParts.h"
+#include "tests/support/SheetWindowControls.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -50,15 +51,15 @@ struct SheetApp
     {
         return static_cast<excel::SheetAppView *>(app->windowView())->mainWindow();
     }
-    excel::SheetGridWindow *grid() const { return mainWindow()->grid(); }
+    excel::SheetGridWindow *grid() const { return sheetWindow(mainWindow()); }
     win::HWND main() const { return app->Hwnd(); }
     win::HWND excel7() const
     {
         const win::HWND desk = win::FindWindowEx(main(), 0, QStringLiteral("XLDESK"), QString());
         return win::FindWindowEx(desk, 0, QStringLiteral("EXCEL7"), QString());
     }
-    win::HWND vbar() const { return win::hwndOf(grid()->verticalBar()); }
-    win::HWND hbar() const { return win::hwndOf(grid()->horizontalBar()); }
+    win::HWND vbar() const { return win::hwndOf(verticalBar(grid())); }
+    win::HWND hbar() const { return win::hwndOf(horizontalBar(grid())); }
     win::DWORD thread() const { return win::GetWindowThreadProcessId(main()); }
     int row() const { return app->ActiveWindow()->ScrollRow(); }
     int column() const { return app->ActiveWindow()->ScrollColumn(); }

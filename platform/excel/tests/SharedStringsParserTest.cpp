@@ -12,14 +12,16 @@ using namespace excel;
 namespace {
 
 // Parses the document in chunks of the given size; the strings, or "declined".
-QStringList parse(const std::string &xml, std::size_t chunk)
+QStringList parse(const std::string &xml, std::size_t chunk, std::uint64_t *examined = nullptr)
 {
     StringPool strings;
     SharedStringsParser parser(&strings, 8, std::int64_t(xml.size()));
     bool ok = true;
     for (std::size_t at = 0; ok && at < xml.size(); at += chunk)
         ok = parser.feed(xml.data() + at, std::min(chunk, xml.size() - at));
-    if (!ok || !parser.finish()) return {QStringLiteral("declined")};
+    if (ok) ok = parser.finish();
+    if (examined) *examined = parser.bytesExamined();
+    if (!ok) return {QStringLiteral("declined")};
     return QStringList(strings.begin(), strings.end());
 }
 
@@ -64,6 +66,10 @@ TEST(SharedStringsParser, ItemTextsInEveryChunkSize)
         {"text outside the texts is not the item's",
          kHead + "<si>\n  <t>in</t>\n  <extra><t>not</t></extra></si>\n</sst>",
          {"in"}},
+        {"a text cut by the chunks is one text, blank only when all of it is",
+         kHead + "<si><t xml:space=\"preserve\">   </t></si>"
+                 "<si><t>  ab  <![CDATA[c]]>   <![CDATA[d]]></t></si></sst>",
+         {"   ", "  ab  cd"}},
         {"UTF-8 text",
          kHead + "<si><t>比较工作表 ü €</t></si></sst>",
          {QStringLiteral("比较工作表 ü €")}},
@@ -261,5 +267,47 @@ z.close()
         EXPECT_EQ(cellsOf(b).toStdString(), cellsOf(a).toStdString());
         EXPECT_TRUE(cellsOf(b).contains(QStringLiteral("1,2:2:own 1")));
         EXPECT_TRUE(cellsOf(b).contains(QStringLiteral("1,1:2:s2999 & more")));
+    }
+}
+
+// A run of many megabytes without a tag end (blanks between items, a long text, attribute,
+// comment, CDATA section or processing instruction) costs what its bytes cost, however the chunks
+// cut it: a search that started over at the run's beginning for every chunk made a hostile part
+// take minutes.
+TEST(SharedStringsParser, LongRunsAreScannedOnce)
+{
+    const std::size_t n = std::size_t(4) << 20;
+    const std::string blanks(n, ' '), letters(n, 'x');
+    const QString many = QString::fromStdString(letters);
+    const struct
+    {
+        const char *what;
+        std::string middle;
+        QStringList expected;
+    } cases[] = {
+        {"blanks between items", blanks, {"a", "b"}},
+        {"a long plain text", "<si><t>" + letters + "</t></si>", {"a", many, "b"}},
+        {"a long text of a run",
+         "<si><r><t>" + letters + "</t></r><r><t>y</t></r></si>",
+         {"a", many + "y", "b"}},
+        {"blanks beside CDATA in a text",
+         "<si><t>" + blanks + "<![CDATA[z]]>" + blanks + "</t></si>",
+         {"a", "z", "b"}},
+        {"a long attribute", "<si><t x=\"" + letters + "\">c</t></si>", {"a", "c", "b"}},
+        {"blanks inside a tag", "<si" + blanks + "><t>c</t></si>", {"a", "c", "b"}},
+        {"a long comment", "<!--" + letters + "-->", {"a", "b"}},
+        {"a long CDATA section", "<si><t><![CDATA[" + letters + "]]></t></si>", {"a", many, "b"}},
+        {"a long processing instruction", "<?pi " + letters + "?>", {"a", "b"}},
+    };
+    for (const auto &c : cases) {
+        const std::string xml = kHead + "<si><t>a</t></si>" + c.middle + "<si><t>b</t></si></sst>";
+        for (std::size_t chunk : {std::size_t(64) << 10, std::size_t(128) << 10}) {
+            SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunk));
+            std::uint64_t examined = 0;
+            const QStringList strings = parse(xml, chunk, &examined);
+            EXPECT_TRUE(strings == c.expected) << strings.size() << " strings, the first "
+                                               << strings.value(0).left(20).toStdString();
+            EXPECT_LE(examined, 2 * xml.size());
+        }
     }
 }

@@ -27,7 +27,8 @@ struct Parsed
     QString error;
 };
 
-void parseInChunks(const std::string &xml, std::size_t chunk, Parsed *out)
+void parseInChunks(const std::string &xml, std::size_t chunk, Parsed *out,
+                   std::uint64_t *examined = nullptr)
 {
     out->book.strings = {QStringLiteral("zero"), QStringLiteral("one")};
     out->book.styles.resize(2);
@@ -37,6 +38,7 @@ void parseInChunks(const std::string &xml, std::size_t chunk, Parsed *out)
         ok = parser.feed(xml.data() + i, std::min(chunk, xml.size() - i));
     if (ok) ok = parser.finish();
     if (!ok) out->error = parser.error();
+    if (examined) *examined = parser.bytesExamined();
 }
 
 QString describe(const Parsed &p)
@@ -173,6 +175,57 @@ TEST(SheetParser, CommonCellsReadAsTheGeneralWayReadsThem)
                           chunk, &slow);
             EXPECT_EQ(fast.error.toStdString(), slow.error.toStdString()) << chunk;
             EXPECT_EQ(describe(fast).toStdString(), describe(slow).toStdString()) << chunk;
+        }
+    }
+}
+
+// A run of many megabytes without a tag end (blanks between rows, a long text, a long attribute,
+// comment, CDATA section or processing instruction) costs what its bytes cost, however the
+// chunks cut it: a search that started over at the run's beginning for every chunk made a
+// hostile sheet of blanks take minutes.
+TEST(SheetParser, LongRunsAreScannedOnce)
+{
+    const std::size_t n = std::size_t(4) << 20;
+    const std::string blanks(n, ' '), letters(n, 'x');
+    const std::string before = "<worksheet><sheetData><row r=\"1\">";
+    const std::string after = "<c r=\"B1\"><v>2</v></c></row></sheetData></worksheet>";
+    struct Case
+    {
+        const char *what;
+        std::string middle;
+        const char *expected;
+    } cases[] = {
+        {"blanks between cells", blanks, "1:2:1:0:2\n"},
+        {"a long inline text", "<c r=\"A1\" t=\"inlineStr\"><is><t>" + letters + "</t></is></c>",
+         nullptr}, // checked below: one text of n letters
+        {"blanks inside a value", "<c r=\"A1\"><v>1" + blanks + "</v></c>",
+         "1:1:1:0:1\n1:2:1:0:2\n"},
+        {"a long attribute", "<c r=\"A1\" x=\"" + letters + "\"><v>1</v></c>",
+         "1:1:1:0:1\n1:2:1:0:2\n"},
+        {"blanks inside a tag", "<c r=\"A1\"" + blanks + "><v>1</v></c>", "1:1:1:0:1\n1:2:1:0:2\n"},
+        {"a long comment", "<!--" + letters + "-->", "1:2:1:0:2\n"},
+        {"a long CDATA section", "<c r=\"A1\" t=\"str\"><v><![CDATA[" + letters + "]]></v></c>",
+         nullptr},
+        {"a long processing instruction", "<?pi " + letters + "?>", "1:2:1:0:2\n"},
+    };
+    for (const Case &c : cases) {
+        const std::string xml = before + c.middle + after;
+        for (std::size_t chunk : {std::size_t(64) << 10, std::size_t(128) << 10}) {
+            SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunk));
+            Parsed p;
+            std::uint64_t examined = 0;
+            parseInChunks(xml, chunk, &p, &examined);
+            ASSERT_TRUE(p.error.isEmpty()) << p.error.toStdString();
+            if (c.expected) {
+                EXPECT_EQ(describe(p).toStdString(),
+                          std::string(c.expected) + "default " +
+                              QString::number(p.sheet.defaultRowHeight).toStdString() + "\n");
+            } else {
+                ASSERT_EQ(p.sheet.rows.size(), 1u);
+                ASSERT_EQ(p.sheet.rows[0].size(), 2u);
+                EXPECT_EQ(p.book.strings[p.sheet.rows[0][0].string()].size(), qsizetype(n));
+            }
+            EXPECT_LE(examined, 2 * xml.size());
         }
     }
 }

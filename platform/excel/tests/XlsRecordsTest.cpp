@@ -1,9 +1,13 @@
 // Record layouts that the writers used for the fixtures never produce, built byte by byte.
 #include "platform/excel/CellStore.h"
+#include "platform/excel/ReadControl.h"
+#include "platform/excel/WorkbookFile.h"
 #include "platform/excel/XlsFormula.h"
 #include "platform/excel/XlsReader.h"
 #include "platform/excel/tests/support/XlsBuilder.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -162,7 +166,9 @@ std::vector<Case> cases()
              EXPECT_EQ(b.sheets[1]->visible, 0);
              EXPECT_EQ(b.sheets[2]->visible, 2);
              ASSERT_EQ(b.warnings.size(), 1u);
-             EXPECT_TRUE(b.warnings[0].contains(QStringLiteral("\"Chart\" is a chart sheet")));
+             EXPECT_EQ(b.warnings[0],
+                       (ReadWarning{ReadWarning::Kind::NotAWorksheet, QStringLiteral("Chart"),
+                                    QStringLiteral("chartsheet")}));
          }},
         {"comment text over several CONTINUE records, merges, row heights",
          {},
@@ -288,4 +294,39 @@ TEST(XlsRecords, ActiveTabAndSheetNames)
     EXPECT_TRUE(error.contains(QStringLiteral("twice.xls"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("two sheets are named \"ONE\"")))
         << error.toStdString();
+}
+
+// A legacy workbook read on a thread of its own tells how far it is and stops when asked to,
+// as an .xlsx read does: it is read whole from memory, so only the walk through its records can
+// show progress or stop.
+TEST(XlsRecords, AReadShowsProgressAndStops)
+{
+    QByteArray cells;
+    for (int r = 0; r < 20000; ++r)
+        cells += B::record(0x0203, B::cell(r, 0) + B::f64(r));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xls"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(B::container(B::workbook({}, {{QStringLiteral("A"), cells}, {"B", cells}})));
+    file.close();
+
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "to the end");
+        ReadControl control;
+        if (stop) control.stop();
+        WorkbookData book;
+        QString error;
+        const bool read = WorkbookFile::read(path, &book, &error, &control);
+        EXPECT_EQ(read, !stop) << error.toStdString();
+        if (stop) {
+            EXPECT_TRUE(error.contains(QStringLiteral("reading was stopped")))
+                << error.toStdString();
+            EXPECT_TRUE(book.sheets.empty());
+        } else {
+            ASSERT_EQ(book.sheets.size(), 2u);
+            EXPECT_EQ(book.sheets[1]->rows.size(), 20000u);
+            EXPECT_GE(control.percent(), 95);
+        }
+    }
 }

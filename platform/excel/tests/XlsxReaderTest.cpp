@@ -288,8 +288,8 @@ TEST(XlsxReader, CellsBeyondTheGridAreNamed)
     QString error;
     ASSERT_TRUE(XlsxReader::read(path, &wb, &error)) << error.toStdString();
     ASSERT_EQ(wb.warnings.size(), 1u);
-    EXPECT_TRUE(wb.warnings[0].contains(QStringLiteral("\"Big\""))) << wb.warnings[0].toStdString();
-    EXPECT_TRUE(wb.warnings[0].contains(QStringLiteral("KN70000"))) << wb.warnings[0].toStdString();
+    EXPECT_EQ(wb.warnings[0], (ReadWarning{ReadWarning::Kind::BeyondGrid, QStringLiteral("Big"),
+                                           QStringLiteral("KN70000")}));
     EXPECT_EQ(cellAt(*wb.sheets[0], 70000, 300)->number(), 5.0);
 }
 

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 // Every call of umask in this program is counted: the process-wide file mask is shared by all
@@ -214,6 +215,26 @@ TEST_F(XlsxWriterFailureTest, SavingThroughALinkReplacesWhatItPointsTo)
     EXPECT_TRUE(TestFiles::read(real).startsWith("PK"));
     EXPECT_EQ(QDir(file(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("book.xlsx")});
+}
+
+// A save killed before its rename left its temporaries (ours and the zip library's) beside the
+// file; the next save of that file removes them, and nothing else.
+TEST_F(XlsxWriterFailureTest, SavingRemovesTheFilesLeftoverTemporaries)
+{
+    const QString target = file(QStringLiteral("订单.xlsx"));
+    const QString names[] = {
+        QStringLiteral(".订单.xlsx.1abcdef"), QStringLiteral(".订单.xlsx.zzzzzz.k3Xq9A"),
+        QStringLiteral(".订单.xlsx.backup"), QStringLiteral(".left.xlsx.1abcdef")};
+    for (const QString &name : names) {
+        ASSERT_TRUE(TestFiles::write(file(name), QByteArray(1000, 'x')));
+        struct timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(file(name)).constData(), old), 0);
+    }
+    QString error;
+    ASSERT_TRUE(XlsxWriter::save(m_wb, target, &error)) << error.toStdString();
+    EXPECT_EQ(entries(),
+              (QStringList{QStringLiteral(".left.xlsx.1abcdef"),
+                           QStringLiteral(".订单.xlsx.backup"), QStringLiteral("订单.xlsx")}));
 }
 
 // A failure on the thread that writes sheet data (memory running out on a huge sheet) fails

@@ -224,4 +224,44 @@ print(sorted(n for n in a.namelist() if a.read(n) != b.read(n)), sorted(a.nameli
     EXPECT_EQ(out.trimmed(), QStringLiteral("[] True"));
 }
 
+// XML reads a raw carriage return as a line feed; cell texts and comments keep theirs, for our
+// reader and for an independent one.
+TEST_F(XlsxWriterRoundTripTest, CarriageReturnsReadBackAsWritten)
+{
+    const QString texts[] = {QStringLiteral("a\rb"), QStringLiteral("c\r\nd"), QStringLiteral("\r"),
+                             QStringLiteral("e\n\rf\r")};
+    WorkbookData wb;
+    SheetData &s = addSheet(wb, QStringLiteral("CR"));
+    int row = 1;
+    for (const QString &t : texts)
+        setString(wb, s, row++, 1, t);
+    s.comments[SheetData::commentKey(1, 2)] = {QStringLiteral("note\rline"),
+                                               QStringLiteral("A\rB")};
+    QString error;
+    const QString path = file(QStringLiteral("cr.xlsx"));
+    ASSERT_TRUE(XlsxWriter::save(wb, path, &error)) << error.toStdString();
+
+    WorkbookData read;
+    ASSERT_TRUE(XlsxReader::read(path, &read, &error)) << error.toStdString();
+    const SheetData &r = *read.sheets[0];
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(textAt(read, r, i + 1, 1), texts[i]) << i;
+    ASSERT_EQ(r.comments.count(SheetData::commentKey(1, 2)), 1u);
+    EXPECT_EQ(r.comments.at(SheetData::commentKey(1, 2)).text, QStringLiteral("note\rline"));
+    EXPECT_EQ(r.comments.at(SheetData::commentKey(1, 2)).author, QStringLiteral("A\rB"));
+
+    if (!TestFiles::haveOpenpyxl()) return;
+    QString out;
+    ASSERT_EQ(TestFiles::runPython(QStringLiteral(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(repr([ws.cell(r, 1).value for r in range(1, 5)]), repr(ws['B1'].comment.text))
+)"),
+                                   {path}, &out),
+              0)
+        << out.toStdString();
+    EXPECT_EQ(out.trimmed(),
+              QStringLiteral("['a\\rb', 'c\\r\\nd', '\\r', 'e\\n\\rf\\r'] 'note\\rline'"));
+}
+
 } // namespace

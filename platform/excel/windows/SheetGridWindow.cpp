@@ -1,10 +1,16 @@
 #include "platform/excel/windows/SheetGridWindow.h"
 
+#include "platform/excel/windows/SheetCellCommands.h"
+#include "platform/excel/windows/SheetCellEditor.h"
+#include "platform/excel/windows/SheetCursor.h"
+#include "platform/excel/windows/SheetScrollBars.h"
+#include "platform/excel/windows/SheetTabBar.h"
+#include "platform/excel/windows/SheetViewScroll.h"
+
 #include "platform/excel/Application.h"
 #include "platform/excel/CellAddress.h"
 #include "platform/excel/CellStore.h"
 #include "platform/excel/Range.h"
-#include "platform/excel/SheetMetrics.h"
 #include "platform/excel/Window.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
@@ -15,13 +21,8 @@
 #include "platform/win/dialogs/MessageBox.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
-#include <QScrollBar>
-#include <QStyle>
-#include <QTabBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -33,7 +34,6 @@ constexpr win::WPARAM MK_SHIFT = 0x0004;
 constexpr win::WPARAM MK_CONTROL = 0x0008;
 constexpr double kCellFontPixels = 13.0; // the cells' text at 96 dots per inch and 100 percent
 constexpr int kRowsPerNotch = 3;
-constexpr std::int64_t kMaxCopiedCells = 1000000;
 
 int screenDpi()
 {
@@ -41,17 +41,6 @@ int screenDpi()
     const int dpi = win::GetDeviceCaps(screen, win::LOGPIXELSX);
     win::ReleaseDC(0, screen);
     return dpi > 0 ? dpi : 96;
-}
-
-CellRect box(int r1, int c1, int r2, int c2)
-{
-    return CellRect{std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
-}
-
-bool sameRect(const CellRect &a, const CellRect &b)
-{
-    return a.firstRow == b.firstRow && a.lastRow == b.lastRow && a.firstColumn == b.firstColumn &&
-           a.lastColumn == b.lastColumn;
 }
 
 win::WPARAM keyFlags(Qt::KeyboardModifiers modifiers)
@@ -79,29 +68,12 @@ SheetGridWindow::SheetGridWindow(std::weak_ptr<Application> application, win::DW
         win::registerWindow(this, QStringLiteral("EXCEL7"),
                             win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPCHILDREN, thread, this);
 
-    m_vbar = new QScrollBar(Qt::Vertical, this);
-    m_hbar = new QScrollBar(Qt::Horizontal, this);
-    m_barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_vbar);
-    m_vbarHwnd = win::registerWindow(m_vbar, QStringLiteral("ScrollBar"),
-                                     win::WS_CHILD | win::WS_VISIBLE | win::SBS_VERT, thread);
-    m_hbarHwnd = win::registerWindow(m_hbar, QStringLiteral("ScrollBar"),
-                                     win::WS_CHILD | win::WS_VISIBLE | win::SBS_HORZ, thread);
-    for (QScrollBar *bar : {m_vbar, m_hbar}) {
-        bar->setFocusPolicy(Qt::NoFocus);
-        bar->installEventFilter(this);
-        const bool vertical = bar == m_vbar;
-        connect(bar, &QAbstractSlider::actionTriggered, this,
-                [this, vertical](int action) { barAction(vertical, action); });
-    }
-
-    m_tabs = new QTabBar(this);
-    m_tabs->setObjectName(QStringLiteral("qx_sheet_tabs"));
-    m_tabs->setShape(QTabBar::RoundedSouth);
-    m_tabs->setDrawBase(false);
-    m_tabs->setExpanding(false);
-    m_tabs->setUsesScrollButtons(true);
-    m_tabs->setFocusPolicy(Qt::NoFocus);
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { tabChosen(index); });
+    m_bars = new SheetScrollBars(this, m_hwnd, thread);
+    connect(m_bars, &SheetScrollBars::asked, this, [this] { syncBars(); });
+    connect(m_bars, &SheetScrollBars::wheelTurned, this,
+            [this](QWheelEvent *event) { wheelEvent(event); });
+    m_tabs = new SheetTabBar(this);
+    connect(m_tabs, &SheetTabBar::sheetChosen, this, [this](int index) { sheetChosen(index); });
     layOutChildren();
 }
 
@@ -125,20 +97,20 @@ std::shared_ptr<Worksheet> SheetGridWindow::sheet() const
     return app ? app->ActiveSheet() : nullptr;
 }
 
-QLineEdit *SheetGridWindow::editor() const
+bool SheetGridWindow::editing() const
 {
-    return m_editor && !m_editor->isHidden() ? m_editor : nullptr;
+    return m_editor && m_editor->editing();
 }
 
 int SheetGridWindow::bottomHeight() const
 {
-    return std::max(m_barExtent, QFontMetrics(m_tabs->font()).height() + 8);
+    return std::max(m_bars->extent(), QFontMetrics(m_tabs->font()).height() + 8);
 }
 
 SheetPainter::Areas SheetGridWindow::areas() const
 {
     SheetPainter::Areas a;
-    const int w = std::max(0, width() - m_headerWidth - m_barExtent);
+    const int w = std::max(0, width() - m_headerWidth - m_bars->extent());
     const int h = std::max(0, height() - m_headerHeight - bottomHeight());
     a.cells = QRect(m_headerWidth, m_headerHeight, w, h);
     a.columnHeader = QRect(m_headerWidth, 0, w, m_headerHeight);
@@ -150,11 +122,12 @@ SheetPainter::Areas SheetGridWindow::areas() const
 void SheetGridWindow::layOutChildren()
 {
     const int bottom = bottomHeight();
+    const int extent = m_bars->extent();
     const int tabsWidth = std::max(0, int(width() * 0.4));
-    m_vbar->setGeometry(width() - m_barExtent, 0, m_barExtent, std::max(0, height() - bottom));
     m_tabs->setGeometry(0, height() - bottom, tabsWidth, bottom);
-    m_hbar->setGeometry(tabsWidth, height() - bottom,
-                        std::max(0, width() - tabsWidth - m_barExtent), bottom);
+    m_bars->place(
+        QRect(width() - extent, 0, extent, std::max(0, height() - bottom)),
+        QRect(tabsWidth, height() - bottom, std::max(0, width() - tabsWidth - extent), bottom));
 }
 
 QSize SheetGridWindow::cellArea() const
@@ -204,60 +177,16 @@ void SheetGridWindow::contentChanged()
 void SheetGridWindow::syncBars()
 {
     std::shared_ptr<Window> w = window();
-    const bool shown = w && sheet();
-    m_vbar->setEnabled(shown);
-    m_hbar->setEnabled(shown);
-    if (!shown) return;
-    int rows = 0, columns = 0;
-    w->extent(&rows, &columns);
-    const Window::View v = w->view();
-    const GridGeometry g = w->geometry();
-    QSignalBlocker quietV(m_vbar), quietH(m_hbar);
-    m_vbar->setRange(0, rows - 1);
-    m_vbar->setPageStep(g.fullRows());
-    m_vbar->setSliderPosition(v.scrollRow - 1);
-    m_vbar->setValue(v.scrollRow - 1);
-    m_hbar->setRange(0, columns - 1);
-    m_hbar->setPageStep(g.fullColumns());
-    m_hbar->setSliderPosition(v.scrollColumn - 1);
-    m_hbar->setValue(v.scrollColumn - 1);
+    m_bars->follow(w && sheet() ? w.get() : nullptr);
 }
 
 void SheetGridWindow::refreshTabs()
 {
-    std::shared_ptr<Worksheet> active = sheet();
-    QStringList names;
-    QList<int> indexes;
-    int current = -1;
-    if (active) {
-        std::shared_ptr<Workbook> book = active->Parent();
-        const auto &sheets = book->data().sheets;
-        for (std::size_t i = 0; i < sheets.size(); ++i) {
-            if (sheets[i]->visible != -1) continue;
-            if (sheets[i].get() == &active->data()) current = names.size();
-            names.append(sheets[i]->name);
-            indexes.append(int(i));
-        }
-    }
-    m_refreshingTabs = true;
-    bool same = m_tabs->count() == names.size();
-    for (int i = 0; same && i < names.size(); ++i)
-        same = m_tabs->tabText(i) == names[i] && m_tabs->tabData(i).toInt() == indexes[i];
-    if (!same) {
-        while (m_tabs->count() > 0)
-            m_tabs->removeTab(0);
-        for (int i = 0; i < names.size(); ++i) {
-            m_tabs->addTab(names[i]);
-            m_tabs->setTabData(i, indexes[i]);
-        }
-    }
-    if (current >= 0) m_tabs->setCurrentIndex(current);
-    m_refreshingTabs = false;
+    m_tabs->refresh(sheet());
 }
 
-void SheetGridWindow::tabChosen(int index)
+void SheetGridWindow::sheetChosen(int index)
 {
-    if (m_refreshingTabs || index < 0) return;
     if (!commitEdit()) {
         refreshTabs();
         return;
@@ -265,11 +194,10 @@ void SheetGridWindow::tabChosen(int index)
     std::shared_ptr<Worksheet> active = sheet();
     if (!active) return;
     std::shared_ptr<Workbook> book = active->Parent();
-    const int at = m_tabs->tabData(index).toInt();
     const auto &sheets = book->data().sheets;
-    if (at < 0 || at >= int(sheets.size())) return;
+    if (index < 0 || index >= int(sheets.size())) return;
     try {
-        book->sheetObject(sheets[std::size_t(at)].get())->Activate();
+        book->sheetObject(sheets[std::size_t(index)].get())->Activate();
     } catch (const BasicError &e) {
         showError(e.description());
     }
@@ -281,7 +209,8 @@ void SheetGridWindow::paintEvent(QPaintEvent *)
     const SheetPainter::Areas a = areas();
     const QRect strip(0, height() - bottomHeight(), width(), bottomHeight());
     p.fillRect(strip, palette().window());
-    p.fillRect(QRect(width() - m_barExtent, height() - bottomHeight(), m_barExtent, bottomHeight()),
+    p.fillRect(QRect(width() - m_bars->extent(), height() - bottomHeight(), m_bars->extent(),
+                     bottomHeight()),
                palette().window());
     std::shared_ptr<Worksheet> ws = sheet();
     std::shared_ptr<Window> w = window();
@@ -292,8 +221,8 @@ void SheetGridWindow::paintEvent(QPaintEvent *)
     const GridGeometry g = w->geometry();
     SheetPainter painter(p, ws->book(), ws->data(), g, a, m_texts);
     painter.setFontPixels(kCellFontPixels);
-    painter.setSelection(m_dragging != Hit::None ? m_dragSelection : selection(), m_activeRow,
-                         m_activeColumn);
+    painter.setSelection(m_dragging != SheetCursor::Drag::None ? m_dragSelection : selection(),
+                         m_cursor.activeRow(), m_cursor.activeColumn());
     painter.paint();
 }
 
@@ -321,7 +250,8 @@ bool SheetGridWindow::windowMessage(win::HWND, win::UINT message, win::WPARAM wP
         // The bars and the tabs repaint themselves when they change: a scroll repaints the
         // cells and headers only.
         win::clearOverlays(this);
-        if (isVisible()) repaint(QRect(0, 0, width() - m_barExtent, height() - bottomHeight()));
+        if (isVisible())
+            repaint(QRect(0, 0, width() - m_bars->extent(), height() - bottomHeight()));
         return true;
     case win::WM_CLOSE:
         return true; // the sheet window closes with its main window only
@@ -343,98 +273,8 @@ void SheetGridWindow::scroll(bool vertical, int code, int pos)
 {
     std::shared_ptr<Window> w = window();
     if (!w || !sheet()) return;
-    Window::View v = w->view();
-    int rows = 0, columns = 0;
-    w->extent(&rows, &columns);
-    const GridGeometry g = w->geometry();
-    int &line = vertical ? v.scrollRow : v.scrollColumn;
-    const int page = vertical ? g.fullRows() : g.fullColumns();
-    switch (code) {
-    case win::SB_LINEUP:
-        line -= 1;
-        break;
-    case win::SB_LINEDOWN:
-        line += 1;
-        break;
-    case win::SB_PAGEUP:
-        line -= page;
-        break;
-    case win::SB_PAGEDOWN:
-        line += page;
-        break;
-    case win::SB_THUMBPOSITION:
-    case win::SB_THUMBTRACK:
-        line = pos + 1;
-        break;
-    case win::SB_TOP:
-        line = 1;
-        break;
-    case win::SB_BOTTOM:
-        line = vertical ? rows : columns;
-        break;
-    default:
-        return; // SB_ENDSCROLL
-    }
-    w->setView(v);
-}
-
-void SheetGridWindow::barAction(bool vertical, int action)
-{
-    QScrollBar *bar = vertical ? m_vbar : m_hbar;
-    int code = -1;
-    int pos = 0;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        code = win::SB_LINEDOWN;
-        break;
-    case QAbstractSlider::SliderSingleStepSub:
-        code = win::SB_LINEUP;
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        code = win::SB_PAGEDOWN;
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        code = win::SB_PAGEUP;
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        code = win::SB_TOP;
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        code = win::SB_BOTTOM;
-        break;
-    case QAbstractSlider::SliderMove:
-        code = win::SB_THUMBTRACK;
-        pos = bar->sliderPosition();
-        m_thumbMoved[vertical ? 1 : 0] = true;
-        break;
-    default:
-        return;
-    }
-    // The bar only asks; the window decides where it scrolls to and sets the bar.
-    win::SendMessage(m_hwnd, vertical ? win::WM_VSCROLL : win::WM_HSCROLL,
-                     win::MAKEWPARAM(unsigned(code), unsigned(pos)),
-                     win::LPARAM(vertical ? m_vbarHwnd : m_hbarHwnd));
-    if (std::shared_ptr<Window> w = window()) {
-        if (!sheet()) return;
-        const Window::View v = w->view();
-        QSignalBlocker quiet(bar);
-        bar->setSliderPosition(vertical ? v.scrollRow - 1 : v.scrollColumn - 1);
-    }
-}
-
-void SheetGridWindow::barReleased(bool vertical)
-{
-    QScrollBar *bar = vertical ? m_vbar : m_hbar;
-    const win::UINT message = vertical ? win::WM_VSCROLL : win::WM_HSCROLL;
-    const win::LPARAM handle = win::LPARAM(vertical ? m_vbarHwnd : m_hbarHwnd);
-    bool &moved = m_thumbMoved[vertical ? 1 : 0];
-    if (moved) {
-        moved = false;
-        win::SendMessage(m_hwnd, message,
-                         win::MAKEWPARAM(win::SB_THUMBPOSITION, unsigned(bar->sliderPosition())),
-                         handle);
-    }
-    win::SendMessage(m_hwnd, message, win::MAKEWPARAM(win::SB_ENDSCROLL, 0), handle);
+    Window::View v;
+    if (SheetViewScroll::byBar(*w, vertical, code, pos, &v)) w->setView(v);
 }
 
 void SheetGridWindow::wheel(int delta, bool control)
@@ -453,46 +293,34 @@ void SheetGridWindow::wheel(int delta, bool control)
     w->setView(v);
 }
 
-void SheetGridWindow::scrollTo(int row, int column)
-{
-    std::shared_ptr<Window> w = window();
-    if (!w || !sheet()) return;
-    Window::View v = w->view();
-    v.scrollRow = row;
-    v.scrollColumn = column;
-    w->setView(v);
-}
-
 void SheetGridWindow::ensureVisible(int row, int column)
 {
     std::shared_ptr<Window> w = window();
     std::shared_ptr<Worksheet> ws = sheet();
     if (!w || !ws) return;
-    const GridGeometry g = w->geometry();
-    const QSize area = cellArea();
+    const Window::View v = SheetViewScroll::showing(*w, ws->data(), cellArea(), row, column);
+    scrollAsBars(v.scrollRow, v.scrollColumn);
+}
+
+void SheetGridWindow::scrollAsBars(int row, int column)
+{
+    std::shared_ptr<Window> w = window();
+    if (!w || !sheet()) return;
+    int rows = 0, columns = 0;
+    w->extent(&rows, &columns);
+    row = std::clamp(row, 1, rows);
+    column = std::clamp(column, 1, columns);
     Window::View v = w->view();
-    const SheetData &data = ws->data();
-    if (row < g.firstRow()) {
+    // Sent, not set: a window that follows this one's scroll messages (a paired window) follows
+    // the keys as it follows the bars. A message carries 16 bits of position; rows beyond
+    // them are set directly.
+    if (row != v.scrollRow && row - 1 <= 0xFFFF) m_bars->sendThumb(true, row - 1);
+    if (column != v.scrollColumn) m_bars->sendThumb(false, column - 1);
+    v = w->view();
+    if (v.scrollRow != row) {
         v.scrollRow = row;
-    } else if (row >= g.firstRow() + g.fullRows()) {
-        // the highest top row that still shows the row whole
-        double used = SheetMetrics::rowHeight(data, row);
-        int top = row;
-        while (top > 1 && g.pixels(used + SheetMetrics::rowHeight(data, top - 1)) <= area.height())
-            used += SheetMetrics::rowHeight(data, --top);
-        v.scrollRow = top;
+        w->setView(v);
     }
-    if (column < g.firstColumn()) {
-        v.scrollColumn = column;
-    } else if (column >= g.firstColumn() + g.fullColumns()) {
-        double used = SheetMetrics::columnWidth(data, column);
-        int left = column;
-        while (left > 1 &&
-               g.pixels(used + SheetMetrics::columnWidth(data, left - 1)) <= area.width())
-            used += SheetMetrics::columnWidth(data, --left);
-        v.scrollColumn = left;
-    }
-    w->setView(v);
 }
 
 // --- selection ---
@@ -505,27 +333,14 @@ CellRect SheetGridWindow::selection() const
 
 void SheetGridWindow::syncActiveCell()
 {
-    const CellRect sel = selection();
-    // No sheet shown (an application made visible before its first workbook): there is no
-    // selection to follow, and the active cell stays a cell.
-    if (sel.firstRow < 1 || sel.firstColumn < 1) return;
-    if (sameRect(sel, m_knownSelection)) return;
-    m_knownSelection = sel;
-    // A selection made from code: its top-left cell becomes the active cell.
-    if (m_activeRow < sel.firstRow || m_activeRow > sel.lastRow ||
-        m_activeColumn < sel.firstColumn || m_activeColumn > sel.lastColumn) {
-        m_activeRow = m_anchorRow = sel.firstRow;
-        m_activeColumn = m_anchorColumn = sel.firstColumn;
-    }
+    m_cursor.follow(selection());
 }
 
 void SheetGridWindow::select(const CellRect &rect, int activeRow, int activeColumn, bool notify)
 {
     std::shared_ptr<Worksheet> ws = sheet();
     if (!ws) return;
-    m_activeRow = activeRow;
-    m_activeColumn = activeColumn;
-    m_knownSelection = rect;
+    m_cursor.selected(rect, activeRow, activeColumn);
     if (!notify) {
         update();
         return;
@@ -548,24 +363,10 @@ void SheetGridWindow::moveActive(int row, int column, bool extend)
     if (!w || !sheet()) return;
     int rows = 0, columns = 0;
     w->extent(&rows, &columns);
-    row = std::clamp(row, 1, rows);
-    column = std::clamp(column, 1, columns);
-    if (extend) {
-        m_anchorRow = row;
-        m_anchorColumn = column;
-        select(box(m_activeRow, m_activeColumn, row, column), m_activeRow, m_activeColumn, true);
-    } else {
-        CellRect rect{row, column, row, column};
-        if (const CellRect *m = CellStore::mergeAt(sheet()->data(), row, column)) {
-            rect = *m;
-            row = m->firstRow;
-            column = m->firstColumn;
-        }
-        m_anchorRow = row;
-        m_anchorColumn = column;
-        select(rect, row, column, true);
-    }
-    ensureVisible(m_anchorRow, m_anchorColumn);
+    const CellRect rect = m_cursor.moveTo(std::clamp(row, 1, rows), std::clamp(column, 1, columns),
+                                          extend, sheet()->data());
+    select(rect, m_cursor.activeRow(), m_cursor.activeColumn(), true);
+    ensureVisible(m_cursor.anchorRow(), m_cursor.anchorColumn());
 }
 
 void SheetGridWindow::pageActive(int direction, bool extend)
@@ -573,11 +374,10 @@ void SheetGridWindow::pageActive(int direction, bool extend)
     std::shared_ptr<Window> w = window();
     if (!w || !sheet()) return;
     const int page = w->geometry().fullRows();
-    Window::View v = w->view();
-    v.scrollRow += direction * page;
-    w->setView(v);
-    moveActive((extend ? m_anchorRow : m_activeRow) + direction * page,
-               extend ? m_anchorColumn : m_activeColumn, extend);
+    const Window::View v = w->view();
+    scrollAsBars(v.scrollRow + direction * page, v.scrollColumn);
+    moveActive((extend ? m_cursor.anchorRow() : m_cursor.activeRow()) + direction * page,
+               extend ? m_cursor.anchorColumn() : m_cursor.activeColumn(), extend);
 }
 
 SheetGridWindow::Hit SheetGridWindow::hitTest(const QPoint &pos, int *row, int *column) const
@@ -624,23 +424,16 @@ void SheetGridWindow::mousePressEvent(QMouseEvent *event)
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     switch (hit) {
     case Hit::Cell:
-        if (extend) {
-            moveActive(row, column, true);
-        } else {
-            moveActive(row, column, false);
-        }
+        moveActive(row, column, extend);
+        m_dragging = SheetCursor::Drag::Cells;
         break;
     case Hit::ColumnHeader:
-        m_activeRow = m_anchorRow = 1;
-        if (!extend) m_activeColumn = column;
-        m_anchorColumn = column;
-        select(box(1, m_activeColumn, CellAddress::MaxRows, column), 1, m_activeColumn, true);
+        select(m_cursor.columnsTo(column, extend), 1, m_cursor.activeColumn(), true);
+        m_dragging = SheetCursor::Drag::Columns;
         break;
     case Hit::RowHeader:
-        m_activeColumn = m_anchorColumn = 1;
-        if (!extend) m_activeRow = row;
-        m_anchorRow = row;
-        select(box(m_activeRow, 1, row, CellAddress::MaxColumns), m_activeRow, 1, true);
+        select(m_cursor.rowsTo(row, extend), m_cursor.activeRow(), 1, true);
+        m_dragging = SheetCursor::Drag::Rows;
         break;
     case Hit::Corner:
         select(CellRect{1, 1, CellAddress::MaxRows, CellAddress::MaxColumns}, 1, 1, true);
@@ -648,13 +441,12 @@ void SheetGridWindow::mousePressEvent(QMouseEvent *event)
     case Hit::None:
         return;
     }
-    m_dragging = hit;
-    m_dragSelection = m_knownSelection;
+    m_dragSelection = m_cursor.known();
 }
 
 void SheetGridWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging == Hit::None) return;
+    if (m_dragging == SheetCursor::Drag::None) return;
     std::shared_ptr<Window> w = window();
     if (!w || !sheet()) return;
     const SheetPainter::Areas a = areas();
@@ -662,14 +454,8 @@ void SheetGridWindow::mouseMoveEvent(QMouseEvent *event)
     const QPoint p = event->position().toPoint();
     const int row = g.rowAt(std::clamp(p.y() - a.cells.top(), 0, a.cells.height() - 1));
     const int column = g.columnAt(std::clamp(p.x() - a.cells.left(), 0, a.cells.width() - 1));
-    CellRect rect = m_dragSelection;
-    if (m_dragging == Hit::Cell && row && column)
-        rect = box(m_activeRow, m_activeColumn, row, column);
-    else if (m_dragging == Hit::ColumnHeader && column)
-        rect = box(1, m_activeColumn, CellAddress::MaxRows, column);
-    else if (m_dragging == Hit::RowHeader && row)
-        rect = box(m_activeRow, 1, row, CellAddress::MaxColumns);
-    if (sameRect(rect, m_dragSelection)) return;
+    const CellRect rect = m_cursor.dragTo(m_dragging, row, column, m_dragSelection);
+    if (SheetCursor::same(rect, m_dragSelection)) return;
     m_dragSelection = rect;
     update();
 }
@@ -678,10 +464,10 @@ void SheetGridWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool left = event->button() == Qt::LeftButton;
     const bool passed = passMouseHooks(left ? win::WM_LBUTTONUP : win::WM_RBUTTONUP, event);
-    if (!left || m_dragging == Hit::None) return;
-    m_dragging = Hit::None;
-    if (passed && !sameRect(m_dragSelection, m_knownSelection))
-        select(m_dragSelection, m_activeRow, m_activeColumn, true);
+    if (!left || m_dragging == SheetCursor::Drag::None) return;
+    m_dragging = SheetCursor::Drag::None;
+    if (passed && !SheetCursor::same(m_dragSelection, m_cursor.known()))
+        select(m_dragSelection, m_cursor.activeRow(), m_cursor.activeColumn(), true);
     else
         update();
 }
@@ -694,8 +480,9 @@ void SheetGridWindow::mouseDoubleClickEvent(QMouseEvent *event)
     std::shared_ptr<Worksheet> ws = sheet();
     if (!ws) return;
     // The cell under the pointer is edited, even when no press chose it first.
-    if (row != m_activeRow || column != m_activeColumn) moveActive(row, column, false);
-    beginEdit(ws->Cells(m_activeRow, m_activeColumn).Formula(), false);
+    if (row != m_cursor.activeRow() || column != m_cursor.activeColumn())
+        moveActive(row, column, false);
+    beginEdit(ws->Cells(m_cursor.activeRow(), m_cursor.activeColumn()).Formula(), false);
 }
 
 void SheetGridWindow::wheelEvent(QWheelEvent *event)
@@ -718,62 +505,15 @@ bool SheetGridWindow::focusNextPrevChild(bool)
 
 void SheetGridWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (editor()) { // keys that reach the window while a cell is edited belong to the editor
-        forwardToEditor(event);
+    if (editing()) { // keys that reach the window while a cell is edited belong to the editor
+        m_editor->take(event);
         return;
     }
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const bool control = event->modifiers() & Qt::ControlModifier;
-    const int row = shift ? m_anchorRow : m_activeRow;
-    const int column = shift ? m_anchorColumn : m_activeColumn;
+    if (navigationKey(event)) return;
     switch (event->key()) {
-    case Qt::Key_Up:
-        moveActive(row - 1, column, shift);
-        return;
-    case Qt::Key_Down:
-        moveActive(row + 1, column, shift);
-        return;
-    case Qt::Key_Left:
-        moveActive(row, column - 1, shift);
-        return;
-    case Qt::Key_Right:
-        moveActive(row, column + 1, shift);
-        return;
-    case Qt::Key_PageUp:
-        pageActive(-1, shift);
-        return;
-    case Qt::Key_PageDown:
-        pageActive(1, shift);
-        return;
-    case Qt::Key_Home:
-        if (control)
-            moveActive(1, 1, shift);
-        else
-            moveActive(row, 1, shift);
-        return;
-    case Qt::Key_End:
-        if (control) {
-            if (std::shared_ptr<Worksheet> ws = sheet()) {
-                CellRect used{1, 1, 1, 1};
-                CellStore::usedArea(ws->data(), &used);
-                moveActive(used.lastRow, used.lastColumn, shift);
-            }
-            return;
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        moveActive(m_activeRow + (shift ? -1 : 1), m_activeColumn, false);
-        return;
-    case Qt::Key_Tab:
-        moveActive(m_activeRow, m_activeColumn + 1, false);
-        return;
-    case Qt::Key_Backtab:
-        moveActive(m_activeRow, m_activeColumn - 1, false);
-        return;
     case Qt::Key_F2:
         if (std::shared_ptr<Worksheet> ws = sheet())
-            beginEdit(ws->Cells(m_activeRow, m_activeColumn).Formula(), false);
+            beginEdit(ws->Cells(m_cursor.activeRow(), m_cursor.activeColumn()).Formula(), false);
         return;
     case Qt::Key_Delete:
         clearSelection();
@@ -786,7 +526,7 @@ void SheetGridWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && !control && !(event->modifiers() & Qt::AltModifier) &&
+    if (!text.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
         text.at(0).isPrint()) {
         beginEdit(text, true);
         return;
@@ -794,23 +534,56 @@ void SheetGridWindow::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+bool SheetGridWindow::navigationKey(QKeyEvent *event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const int row = shift ? m_cursor.anchorRow() : m_cursor.activeRow();
+    const int column = shift ? m_cursor.anchorColumn() : m_cursor.activeColumn();
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        moveActive(row + (event->key() == Qt::Key_Up ? -1 : 1), column, shift);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        moveActive(row, column + (event->key() == Qt::Key_Left ? -1 : 1), shift);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        pageActive(event->key() == Qt::Key_PageUp ? -1 : 1, shift);
+        return true;
+    case Qt::Key_Home:
+        moveActive(control ? 1 : row, 1, shift);
+        return true;
+    case Qt::Key_End:
+        if (!control) return false;
+        if (std::shared_ptr<Worksheet> ws = sheet()) {
+            CellRect used{1, 1, 1, 1};
+            CellStore::usedArea(ws->data(), &used);
+            moveActive(used.lastRow, used.lastColumn, shift);
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        moveActive(m_cursor.activeRow() + (shift ? -1 : 1), m_cursor.activeColumn(), false);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        moveActive(m_cursor.activeRow(),
+                   m_cursor.activeColumn() + (event->key() == Qt::Key_Tab ? 1 : -1), false);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void SheetGridWindow::inputMethodEvent(QInputMethodEvent *event)
 {
     // Composed text (Chinese input) starts editing like typing does.
     if (!sheet()) return;
-    if (!editor()) beginEdit(QString(), true);
-    if (m_editor) forwardToEditor(event);
-}
-
-void SheetGridWindow::forwardToEditor(QEvent *event)
-{
-    if (m_forwarding) {
-        event->ignore();
-        return;
-    }
-    m_forwarding = true;
-    QCoreApplication::sendEvent(m_editor, event);
-    m_forwarding = false;
+    if (!editing()) beginEdit(QString(), true);
+    if (m_editor) m_editor->take(event);
 }
 
 // --- editing ---
@@ -820,14 +593,13 @@ void SheetGridWindow::beginEdit(const QString &text, bool typed)
     std::shared_ptr<Worksheet> ws = sheet();
     if (!ws) return;
     if (!m_editor) {
-        m_editor = new QLineEdit(this);
-        m_editor->setObjectName(QStringLiteral("qx_cell_editor"));
-        m_editor->setFrame(false);
-        m_editor->installEventFilter(this);
+        m_editor = new SheetCellEditor(this);
+        connect(m_editor, &SheetCellEditor::accepted, this, &SheetGridWindow::editAccepted);
+        connect(m_editor, &SheetCellEditor::cancelled, this, &SheetGridWindow::cancelEdit);
+        connect(m_editor, &SheetCellEditor::left, this, &SheetGridWindow::editLeft);
     }
-    ensureVisible(m_activeRow, m_activeColumn);
-    m_editTyped = typed;
-    m_editor->setText(text);
+    ensureVisible(m_cursor.activeRow(), m_cursor.activeColumn());
+    m_editor->begin(text, typed);
     placeEditor();
     m_editor->show();
     m_editor->raise();
@@ -839,25 +611,16 @@ void SheetGridWindow::placeEditor()
 {
     // Also while the editor is still hidden: it is placed before it shows.
     if (!m_editor) return;
-    const QRect cell = cellRect(m_activeRow, m_activeColumn);
-    if (cell.isEmpty()) {
-        m_editor->move(-10000, -10000); // scrolled away: keeps the text until it comes back
-        return;
-    }
-    std::shared_ptr<Window> w = window();
-    QFont f = font();
+    const QRect cell = cellRect(m_cursor.activeRow(), m_cursor.activeColumn());
+    std::shared_ptr<Window> w = cell.isEmpty() ? nullptr : window();
     const double scale = w ? w->geometry().scale() * 72.0 / 96.0 : 1.0;
-    f.setPixelSize(std::max(6, int(kCellFontPixels * scale + 0.5)));
-    m_editor->setFont(f);
-    const int wanted = QFontMetrics(f).horizontalAdvance(m_editor->text()) + 12;
-    const QRect cells = areas().cells;
-    const int right = std::min(cells.right(), cell.left() + std::max(cell.width(), wanted));
-    m_editor->setGeometry(QRect(cell.topLeft(), QPoint(right, cell.bottom())));
+    m_editor->placeOver(cell, areas().cells.right(),
+                        std::max(6, int(kCellFontPixels * scale + 0.5)));
 }
 
 bool SheetGridWindow::commitEdit()
 {
-    if (!editor()) return true;
+    if (!editing()) return true;
     if (m_committing) return false;
     std::shared_ptr<Worksheet> ws = sheet();
     if (!ws) {
@@ -868,7 +631,7 @@ bool SheetGridWindow::commitEdit()
     const QString text = m_editor->text();
     bool ok = true;
     try {
-        Range cell = ws->Cells(m_activeRow, m_activeColumn);
+        Range cell = ws->Cells(m_cursor.activeRow(), m_cursor.activeColumn());
         if (text.isEmpty())
             cell.ClearContents();
         else
@@ -889,112 +652,36 @@ bool SheetGridWindow::commitEdit()
 
 void SheetGridWindow::cancelEdit()
 {
-    if (!editor()) return;
+    if (!editing()) return;
     m_editor->hide();
     setFocus(Qt::OtherFocusReason);
 }
 
-bool SheetGridWindow::eventFilter(QObject *watched, QEvent *event)
+void SheetGridWindow::editAccepted(int rowStep, int columnStep)
 {
-    if ((watched == m_vbar || watched == m_hbar) && event->type() == QEvent::Wheel) {
-        wheelEvent(static_cast<QWheelEvent *>(event)); // the wheel scrolls the sheet window
-        return true;
-    }
-    if ((watched == m_vbar || watched == m_hbar) && event->type() == QEvent::MouseButtonRelease) {
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            QScrollBar *bar = static_cast<QScrollBar *>(watched);
-            const bool vertical = bar == m_vbar;
-            QTimer::singleShot(0, this, [this, vertical] { barReleased(vertical); });
-        }
-        return false;
-    }
-    if (watched != m_editor || !m_editor) return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusOut && !m_committing && !m_editor->isHidden()) {
-        // Clicking elsewhere keeps what was typed.
-        if (QApplication::activeModalWidget() == nullptr) commitEdit();
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    const bool shift = key->modifiers() & Qt::ShiftModifier;
-    int dr = 0, dc = 0;
-    switch (key->key()) {
-    case Qt::Key_Escape:
-        cancelEdit();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        dr = shift ? -1 : 1;
-        break;
-    case Qt::Key_Tab:
-        dc = 1;
-        break;
-    case Qt::Key_Backtab:
-        dc = -1;
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if (!m_editTyped) return false; // F2 editing: the keys move the text cursor
-        dr = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0;
-        dc = key->key() == Qt::Key_Left ? -1 : key->key() == Qt::Key_Right ? 1 : 0;
-        break;
-    default:
-        return false;
-    }
-    if (commitEdit()) moveActive(m_activeRow + dr, m_activeColumn + dc, false);
-    return true;
+    if (commitEdit())
+        moveActive(m_cursor.activeRow() + rowStep, m_cursor.activeColumn() + columnStep, false);
+}
+
+void SheetGridWindow::editLeft()
+{
+    if (!m_committing) commitEdit();
 }
 
 void SheetGridWindow::copySelection()
 {
     std::shared_ptr<Worksheet> ws = sheet();
     if (!ws) return;
-    CellRect used{1, 1, 1, 1};
-    if (!CellStore::usedArea(ws->data(), &used)) return;
-    const CellRect sel = selection();
-    const CellRect r{sel.firstRow, sel.firstColumn, std::min(sel.lastRow, used.lastRow),
-                     std::min(sel.lastColumn, used.lastColumn)};
-    if (r.lastRow < r.firstRow || r.lastColumn < r.firstColumn) {
-        QApplication::clipboard()->setText(QString());
-        return;
-    }
-    const std::int64_t cells =
-        std::int64_t(r.lastRow - r.firstRow + 1) * (r.lastColumn - r.firstColumn + 1);
-    if (cells > kMaxCopiedCells) {
-        showError(QStringLiteral("选定区域有 %1 个单元格，超过了可以复制的 %2 个。")
-                      .arg(cells)
-                      .arg(kMaxCopiedCells));
-        return;
-    }
-    const SheetData &data = ws->data();
-    const WorkbookData &book = ws->book();
-    QString out;
-    for (int row = r.firstRow; row <= r.lastRow; ++row) {
-        for (int column = r.firstColumn; column <= r.lastColumn; ++column) {
-            if (column > r.firstColumn) out += QLatin1Char('\t');
-            if (const Cell *cell = CellStore::find(data, row, column))
-                if (cell->kind() != CellKind::Blank)
-                    out += SheetPainter::displayText(book, data, row, *cell);
-        }
-        out += QLatin1Char('\n');
-    }
-    QApplication::clipboard()->setText(out);
+    const QString refused = SheetCellCommands::copy(*ws, selection());
+    if (!refused.isEmpty()) showError(refused);
 }
 
 void SheetGridWindow::clearSelection()
 {
     std::shared_ptr<Worksheet> ws = sheet();
     if (!ws) return;
-    CellRect used{1, 1, 1, 1};
-    if (!CellStore::usedArea(ws->data(), &used)) return;
-    const CellRect sel = selection();
-    const CellRect r{sel.firstRow, sel.firstColumn, std::min(sel.lastRow, used.lastRow),
-                     std::min(sel.lastColumn, used.lastColumn)};
-    if (r.lastRow < r.firstRow || r.lastColumn < r.firstColumn) return;
     try {
-        Range(ws, r).ClearContents();
+        SheetCellCommands::clear(ws, selection());
     } catch (const BasicError &e) {
         showError(e.description());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/excel/SheetData.h"
+#include "platform/excel/windows/SheetCursor.h"
 #include "platform/excel/windows/SheetPainter.h"
 #include "platform/excel/windows/TextCache.h"
 #include "platform/win/WindowHandler.h"
@@ -8,13 +9,12 @@
 #include <QWidget>
 #include <memory>
 
-class QLineEdit;
-class QScrollBar;
-class QTabBar;
-
 namespace excel {
 
 class Application;
+class SheetCellEditor;
+class SheetScrollBars;
+class SheetTabBar;
 class Window;
 class Worksheet;
 
@@ -27,18 +27,20 @@ class Worksheet;
 // SB_ENDSCROLL when the bar is let go); the wheel passes the mouse hooks and scrolls three rows
 // a notch; scrolling from code sends nothing. Whatever changes what the window shows ends with
 // a WM_PAINT sent to it, which repaints it at once.
+//
+// The scroll bars (SheetScrollBars), the sheet tabs (SheetTabBar), the cell editor
+// (SheetCellEditor) and the commands on the selected cells (SheetCellCommands) are classes of
+// their own; they reach this window through its messages and their signals. Its child widgets
+// are private: tests find them by their object names.
 class SheetGridWindow : public QWidget, public win::WindowHandler
 {
+    Q_OBJECT
+
 public:
     SheetGridWindow(std::weak_ptr<Application> application, win::DWORD thread, QWidget *parent);
     ~SheetGridWindow() override;
 
     win::HWND hwnd() const { return m_hwnd; }
-    QScrollBar *verticalBar() const { return m_vbar; }
-    QScrollBar *horizontalBar() const { return m_hbar; }
-    QTabBar *tabBar() const { return m_tabs; }
-    // The cell editor while a cell is being edited, else null.
-    QLineEdit *editor() const;
 
     // The scroll position, zoom, sheet or selection changed: repaint now (through WM_PAINT).
     void viewChanged();
@@ -49,8 +51,8 @@ public:
     int dpi() const { return m_dpi; }
     // The rectangle of a visible cell in this widget's coordinates (empty when not visible).
     QRect cellRect(int row, int column) const;
-    int activeRow() const { return m_activeRow; }
-    int activeColumn() const { return m_activeColumn; }
+    int activeRow() const { return m_cursor.activeRow(); }
+    int activeColumn() const { return m_cursor.activeColumn(); }
     // Ends editing, keeping what was typed; false when the text was refused.
     bool commitEdit();
 
@@ -68,7 +70,6 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -83,58 +84,52 @@ private:
     void layOutChildren();
     void syncBars();
     void refreshTabs();
-    void tabChosen(int index);
+    void sheetChosen(int index);
     Hit hitTest(const QPoint &pos, int *row, int *column) const;
     bool passMouseHooks(win::UINT message, QMouseEvent *event);
 
     void scroll(bool vertical, int code, int pos);
-    void barAction(bool vertical, int action);
-    void barReleased(bool vertical);
     void wheel(int delta, bool control);
-    void scrollTo(int row, int column);
     void ensureVisible(int row, int column);
+    // Scrolls to that top row and left column as the bars do: by the scroll messages sent to
+    // this window, which whoever watches them sees (the keys scroll this way).
+    void scrollAsBars(int row, int column);
 
     CellRect selection() const;
     void syncActiveCell();
     void select(const CellRect &rect, int activeRow, int activeColumn, bool notify);
     void moveActive(int row, int column, bool extend);
-    // Hands a key or composed text to the cell editor; one the editor leaves comes back to this
-    // window, its parent, and goes on from here instead of round again.
-    void forwardToEditor(QEvent *event);
     void pageActive(int direction, bool extend);
+    // Keys that move the active cell; false for others.
+    bool navigationKey(QKeyEvent *event);
 
+    // The cell editor is open.
+    bool editing() const;
     void beginEdit(const QString &text, bool typed);
     void cancelEdit();
     void placeEditor();
+    // The editor's text was accepted: entered, and the active cell moves by that step.
+    void editAccepted(int rowStep, int columnStep);
+    // The editor lost the focus: what was typed is kept.
+    void editLeft();
     void copySelection();
     void clearSelection();
     void showError(const QString &message);
 
     std::weak_ptr<Application> m_application;
     TextCache m_texts;
-    QScrollBar *m_vbar;
-    QScrollBar *m_hbar;
-    QTabBar *m_tabs;
-    QLineEdit *m_editor = nullptr;
-    bool m_forwarding = false; // an input event is being handed to the editor
+    SheetScrollBars *m_bars;
+    SheetTabBar *m_tabs;
+    SheetCellEditor *m_editor = nullptr; // made when a cell is first edited
     win::HWND m_hwnd = 0;
-    win::HWND m_vbarHwnd = 0;
-    win::HWND m_hbarHwnd = 0;
     int m_dpi = 96;
     int m_headerHeight = 20;
     int m_headerWidth = 40;
-    int m_barExtent = 16;
-    // The active cell inside the selection, and the corner that Shift with the keys moves.
-    int m_activeRow = 1, m_activeColumn = 1;
-    int m_anchorRow = 1, m_anchorColumn = 1;
-    CellRect m_knownSelection{1, 1, 1, 1};
-    Hit m_dragging = Hit::None;
+    SheetCursor m_cursor;
+    SheetCursor::Drag m_dragging = SheetCursor::Drag::None;
     CellRect m_dragSelection{0, 0, 0, 0};
-    bool m_thumbMoved[2] = {false, false};
     int m_wheelRest = 0;
     bool m_contentPending = false;
-    bool m_refreshingTabs = false;
-    bool m_editTyped = false;
     bool m_committing = false;
 };
 

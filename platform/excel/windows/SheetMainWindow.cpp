@@ -47,7 +47,15 @@ SheetMainWindow::SheetMainWindow(std::weak_ptr<Application> application, win::DW
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    addCommandBars(layout, thread);
+    addFormulaBar(layout);
+    addDesk(layout, thread);
+    setFocusProxy(m_grid);
+    refreshBars();
+}
 
+void SheetMainWindow::addCommandBars(QVBoxLayout *layout, win::DWORD thread)
+{
     m_standard = new SheetCommandBar(QStringLiteral("Standard"), thread, this);
     m_standard->addButton(QStringLiteral("保存"), [this] { save(); });
     m_zoom = new QComboBox;
@@ -75,7 +83,10 @@ SheetMainWindow::SheetMainWindow(std::weak_ptr<Application> application, win::DW
             [](const Range &r) { r.Interior().setColorIndex(StyleCodes::ColorIndexNone); });
     });
     layout->addWidget(m_formatting);
+}
 
+void SheetMainWindow::addFormulaBar(QVBoxLayout *layout)
+{
     auto *formulaRow = new QWidget(this);
     auto *formulaLayout = new QHBoxLayout(formulaRow);
     formulaLayout->setContentsMargins(4, 2, 4, 2);
@@ -89,7 +100,10 @@ SheetMainWindow::SheetMainWindow(std::weak_ptr<Application> application, win::DW
     formulaLayout->addWidget(m_address);
     formulaLayout->addWidget(m_formula, 1);
     layout->addWidget(formulaRow);
+}
 
+void SheetMainWindow::addDesk(QVBoxLayout *layout, win::DWORD thread)
+{
     m_desk = new QWidget(this);
     m_desk->setObjectName(QStringLiteral("XLDESK"));
     win::registerWindow(m_desk, QStringLiteral("XLDESK"),
@@ -99,9 +113,6 @@ SheetMainWindow::SheetMainWindow(std::weak_ptr<Application> application, win::DW
     m_grid = new SheetGridWindow(m_application, thread, m_desk);
     deskLayout->addWidget(m_grid);
     layout->addWidget(m_desk, 1);
-
-    setFocusProxy(m_grid);
-    refreshBars();
 }
 
 SheetMainWindow::~SheetMainWindow() = default;
@@ -233,7 +244,7 @@ void SheetMainWindow::save()
 void SheetMainWindow::closeEvent(QCloseEvent *event)
 {
     std::shared_ptr<Application> app = application();
-    if (app && m_grid->editor() && !m_grid->commitEdit()) {
+    if (app && !m_grid->commitEdit()) {
         event->ignore();
         return;
     }

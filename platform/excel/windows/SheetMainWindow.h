@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace excel {
 
@@ -29,8 +30,6 @@ public:
     ~SheetMainWindow() override;
 
     win::HWND hwnd() const { return m_hwnd; }
-    SheetGridWindow *grid() const { return m_grid; }
-    QLineEdit *formulaBar() const { return m_formula; }
     // Caption, formula bar and zoom box follow the view; the sheet window repaints.
     void viewChanged();
     void contentChanged();
@@ -39,7 +38,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The application's view reaches the sheet window; nothing else does.
+    friend class SheetAppView;
+    SheetGridWindow *grid() const { return m_grid; }
+
     std::shared_ptr<Application> application() const;
+    void addCommandBars(QVBoxLayout *layout, win::DWORD thread);
+    void addFormulaBar(QVBoxLayout *layout);
+    void addDesk(QVBoxLayout *layout, win::DWORD thread);
     void refreshBars();
     void save();
     void enterFormula();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/time.h>
 #include <thread>
 
 using namespace win;
@@ -89,6 +90,26 @@ TEST_F(Profile, KeepsLineEndStyleAndCreatesFiles)
     EXPECT_TRUE(WritePrivateProfileString("S", "k", "", fresh));
     EXPECT_EQ(TestFiles::read(fresh).toStdString(), "[S]\r\nk=\r\n");
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", dir.filePath("no/such/folder/x.ini")));
+}
+
+// A save killed before its rename left its temporary beside the file; the next save of that
+// file removes it, and nothing that is not one of its temporaries.
+TEST_F(Profile, SavingRemovesTheFilesLeftoverTemporaries)
+{
+    put("[A]\r\nx=1\r\n");
+    const QString leftover = dir.filePath(QStringLiteral(".a.ini.1abcdef"));
+    const QString users = dir.filePath(QStringLiteral("a.ini.backup"));
+    for (const QString &path : {leftover, users}) {
+        ASSERT_TRUE(TestFiles::write(path, "[A]\r\n"));
+        struct timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), old), 0);
+    }
+    EXPECT_TRUE(WritePrivateProfileString("A", "y", "2", file));
+    EXPECT_EQ(bytes(), "[A]\r\nx=1\r\ny=2\r\n");
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(users));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("a.ini"), QStringLiteral("a.ini.backup")}));
 }
 
 TEST_F(Profile, RefusesTextThatWouldForgeLines)

@@ -19,6 +19,13 @@ TEST(AnsiText, CountsCp936Bytes)
         {"\xE0\xA4\x85", 1},     // Devanagari: not in CP936, one byte
         {"\xF0\x9F\x98\x80", 1}, // outside the BMP: one
         {"，", 2},
+        // Where CP936 and GB18030 part: the euro sign is CP936's single byte 0x80, and the
+        // characters GB18030 later gave two-byte codes are not in CP936 at all.
+        {"€", 1},
+        {"€100", 4},
+        {"\xE1\xB8\xBF", 1}, // U+1E3F
+        {"\xE2\xBA\x81", 1}, // U+2E81, a CJK radical
+        {"\xEE\x80\x80", 2}, // U+E000, CP936's user-defined area
     };
     for (auto c : cases)
         EXPECT_EQ(AnsiText::byteLength(QString::fromUtf8(c.text)), c.bytes) << c.text;

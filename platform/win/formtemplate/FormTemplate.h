@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -14,6 +15,22 @@ class QWidget;
 class FormTemplate
 {
 public:
+    // How a control follows its parent's size (FormLayout applies them). Growth is what the
+    // parent has gained over its design size; a share of 1 follows it fully, 0.5 by half.
+    struct Anchor
+    {
+        double stretchRight = 0;  // the width grows by this share of the parent's growth
+        double keepRight = 0;     // the left edge moves by this share of it
+        double stretchBottom = 0; // likewise downwards
+        double keepBottom = 0;
+        // A sibling made earlier: the control keeps its design gap to that sibling's facing
+        // edge (right of it or left of it, below or above, as the design has them).
+        QString followX;
+        QString followY;
+        QSize smallest;        // in the design unit; a length of 0 adds no bound
+        bool keepSize = false; // the design size stays, whatever the caption needs
+    };
+
     struct Control
     {
         std::function<QWidget *(QWidget *parent)> make;
@@ -22,6 +39,50 @@ public:
         QString parent; // a control made earlier, or a named child of the window; empty: the window
         QRect rect;     // in the window's design unit; empty: a layout places it
         int index = -1; // element `index` of a control array
+        Anchor anchor;
+
+        // The rules, chained onto a row of the table.
+        Control stretchRight(double share = 1) const
+        {
+            return with([=](Anchor &a) { a.stretchRight = share; });
+        }
+        Control keepRight(double share = 1) const
+        {
+            return with([=](Anchor &a) { a.keepRight = share; });
+        }
+        Control stretchBottom(double share = 1) const
+        {
+            return with([=](Anchor &a) { a.stretchBottom = share; });
+        }
+        Control keepBottom(double share = 1) const
+        {
+            return with([=](Anchor &a) { a.keepBottom = share; });
+        }
+        Control followX(const char *sibling) const
+        {
+            return with([=](Anchor &a) { a.followX = QString::fromLatin1(sibling); });
+        }
+        Control followY(const char *sibling) const
+        {
+            return with([=](Anchor &a) { a.followY = QString::fromLatin1(sibling); });
+        }
+        Control smallest(int width, int height) const
+        {
+            return with([=](Anchor &a) { a.smallest = QSize(width, height); });
+        }
+
+        Control keepSize() const
+        {
+            return with([](Anchor &a) { a.keepSize = true; });
+        }
+
+    private:
+        template <class F> Control with(F change) const
+        {
+            Control c = *this;
+            change(c.anchor);
+            return c;
+        }
     };
 
     // A control of class T; `member` is set when it is made.
@@ -29,8 +90,13 @@ public:
     static Control control(T *&member, const char *name, const char *caption = nullptr,
                            QRect rect = {}, const char *parent = nullptr)
     {
-        return Control{[&member](QWidget *p) { return member = new T(p); }, latin1(name),
-                       utf8(caption), latin1(parent), rect};
+        return Control{[&member](QWidget *p) { return member = new T(p); },
+                       latin1(name),
+                       utf8(caption),
+                       latin1(parent),
+                       rect,
+                       -1,
+                       Anchor()};
     }
     // Element `index` of a control array of class T, appended to `array`.
     template <class T>
@@ -47,13 +113,14 @@ public:
                        utf8(caption),
                        latin1(parent),
                        rect,
-                       index};
+                       index,
+                       Anchor()};
     }
 
     // A control the window makes itself (a page of a tab control, say), named for the table.
     static Control made(const QString &name, std::function<QWidget *(QWidget *parent)> make)
     {
-        return Control{std::move(make), name, QString(), QString(), QRect()};
+        return Control{std::move(make), name, QString(), QString(), QRect(), -1, Anchor()};
     }
 
     // Places a control at its design rectangle (default: the rectangle in pixels).

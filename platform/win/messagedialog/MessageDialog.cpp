@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLoggingCategory>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
+#include <QStringList>
 #include <algorithm>
 #include <vector>
 
@@ -57,6 +60,52 @@ QMessageBox::Icon iconOf(int style)
 // What a title bar takes besides the title: the window's icon and its three buttons.
 constexpr int kTitleBarRoom = 120;
 
+Q_LOGGING_CATEGORY(lcMessage, "quorva.message")
+
+// The prompt as it fits on the screen: a box wraps its lines at about half the screen's width
+// (500 pixels at most), so a line is shortened in the middle to a few such rows and, when the
+// rows still take more than half the screen's height, lines in the middle give way to "…".
+// A report folder's megabyte value or a path of a thousand folders would otherwise make a box
+// taller (or, on a small screen, wider) than the screen, its buttons out of reach.
+QString fittedPrompt(const QString &prompt, const QFontMetrics &metrics, const QRect &screen)
+{
+    const QString ellipsis(QChar(0x2026));
+    const int rowWidth = std::max(200, std::min(screen.width() / 2, 500));
+    const int lineWidth = rowWidth * 3;
+    const int maxRows = std::max(4, screen.height() / 2 / std::max(1, metrics.lineSpacing()));
+    QStringList lines = prompt.split(QLatin1Char('\n'));
+    std::vector<int> rows;
+    rows.reserve(size_t(lines.size()));
+    int total = 0;
+    for (QString &line : lines) {
+        // Measuring a megabyte line is slow and pointless: no more than fits is measured.
+        const int room = lineWidth / std::max(1, metrics.averageCharWidth()) * 4;
+        if (line.size() > room * 2) line = line.left(room) + ellipsis + line.right(room);
+        if (metrics.horizontalAdvance(line) > lineWidth)
+            line = metrics.elidedText(line, Qt::ElideMiddle, lineWidth);
+        rows.push_back(std::max(1, (metrics.horizontalAdvance(line) + rowWidth - 1) / rowWidth));
+        total += rows.back();
+    }
+    if (total > maxRows) {
+        // The first lines and the last (what a message says, and the reason it gives last).
+        QStringList head, tail;
+        int used = 1, front = 0;
+        qsizetype back = lines.size() - 1;
+        while (front <= back) {
+            const bool takeFront = head.size() <= tail.size();
+            const int need = rows[size_t(takeFront ? front : back)];
+            if (used + need > maxRows) break;
+            used += need;
+            if (takeFront)
+                head.append(lines[front++]);
+            else
+                tail.prepend(lines[back--]);
+        }
+        lines = head + QStringList{ellipsis} + tail;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 int MessageDialog::show(const QString &prompt, int style, const QString &title)
@@ -65,7 +114,14 @@ int MessageDialog::show(const QString &prompt, int style, const QString &title)
     QMessageBox box(iconOf(style), title.isEmpty() ? m_defaultTitle : title, QString(),
                     QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    box.setText(prompt);
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const QString shown =
+        screen ? fittedPrompt(prompt, box.fontMetrics(), screen->availableGeometry()) : prompt;
+    // Whatever the box cannot show whole goes to the log whole.
+    if (shown != prompt)
+        qCInfo(lcMessage).noquote()
+            << "A message was shortened to fit the screen; in full:" << prompt;
+    box.setText(shown);
     // A short prompt makes a narrow box, whose title the window manager cuts to "Q..." between
     // its icon and buttons: the box is kept wide enough for the title to show whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {

@@ -11,6 +11,7 @@
 #include "platform/excel/windows/SheetWindows.h"
 #include "platform/win/Gdi.h"
 #include "tests/support/FakeMessageBox.h"
+#include "tests/support/SheetWindowControls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ struct ShownWorkbook
     {
         return static_cast<excel::SheetAppView *>(app->windowView())->mainWindow();
     }
-    excel::SheetGridWindow *grid() const { return mainWindow()->grid(); }
+    excel::SheetGridWindow *grid() const { return sheetWindow(mainWindow()); }
     std::shared_ptr<excel::Window> window() const { return app->ActiveWindow(); }
     std::shared_ptr<excel::Worksheet> sheet() const { return app->ActiveSheet(); }
 

@@ -6,6 +6,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Windows.h"
 #include "tests/support/ScrollBarParts.h"
+#include "tests/support/SheetWindowControls.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QInputMethodEvent>
@@ -147,7 +148,7 @@ TEST(SheetWindow, ArrowOfTheBarSendsTheScrollThenPaintThenEnd)
 {
     ShownWorkbook w;
     const HWND excel7 = excel7Of(w.app->Hwnd());
-    QScrollBar *bar = w.grid()->verticalBar();
+    QScrollBar *bar = verticalBar(w.grid());
     Spy spy(excel7);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                       scrollBarPart(bar, QStyle::SC_ScrollBarAddLine));
@@ -168,7 +169,7 @@ TEST(SheetWindow, DraggingTheThumbTracksThenSetsThePosition)
 {
     ShownWorkbook w;
     const HWND excel7 = excel7Of(w.app->Hwnd());
-    QScrollBar *bar = w.grid()->horizontalBar();
+    QScrollBar *bar = horizontalBar(w.grid());
     Spy spy(excel7);
     const QPoint thumb = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, thumb);
@@ -196,7 +197,7 @@ TEST(SheetWindow, WheelPassesTheMouseHookAndScrollsThreeRowsANotch)
     ShownWorkbook w;
     const HWND excel7 = excel7Of(w.app->Hwnd());
     Spy spy(excel7);
-    turnWheel(w.grid()->verticalBar(), -240); // over a bar: still the sheet window's wheel
+    turnWheel(verticalBar(w.grid()), -240); // over a bar: still the sheet window's wheel
     EXPECT_EQ(w.window()->ScrollRow(), 7);
     ASSERT_FALSE(g_seen.empty());
     EXPECT_EQ(g_seen[0].kind, 'm');
@@ -221,7 +222,7 @@ TEST(SheetWindow, ScrollingFromCodeSendsOnlyThePaint)
     w.window()->setScrollRow(100);
     EXPECT_EQ(Spy::count('s', WM_VSCROLL), 0);
     EXPECT_EQ(Spy::count('s', WM_PAINT), 1);
-    EXPECT_EQ(GetScrollPos(hwndOf(w.grid()->verticalBar()), SB_CTL), 99);
+    EXPECT_EQ(GetScrollPos(hwndOf(verticalBar(w.grid())), SB_CTL), 99);
     EXPECT_EQ(GetScrollPos(excel7, SB_VERT), 99);
     w.app->setScreenUpdating(false);
     w.window()->setScrollRow(200);
@@ -237,7 +238,7 @@ TEST(SheetWindow, APostedScrollMovesTheWindowUnseenByTheSentMessageHook)
 {
     ShownWorkbook w;
     const HWND excel7 = excel7Of(w.app->Hwnd());
-    const HWND vbar = hwndOf(w.grid()->verticalBar());
+    const HWND vbar = hwndOf(verticalBar(w.grid()));
     Spy spy(excel7);
     PostMessage(excel7, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 65535), vbar);
     QCoreApplication::sendPostedEvents();
@@ -315,9 +316,9 @@ TEST(SheetWindow, TypingIntoACellSetsItsValueAndFiresChange)
     EXPECT_EQ(selectedRows, (std::vector<int>{3}));
     EXPECT_TRUE(w.book->Saved());
     QTest::keyClicks(grid, QStringLiteral("42"));
-    ASSERT_NE(grid->editor(), nullptr);
-    QTest::keyClick(grid->editor(), Qt::Key_Return);
-    EXPECT_EQ(grid->editor(), nullptr);
+    ASSERT_NE(cellEditor(grid), nullptr);
+    QTest::keyClick(cellEditor(grid), Qt::Key_Return);
+    EXPECT_EQ(cellEditor(grid), nullptr);
     EXPECT_EQ(changedRows, (std::vector<int>{3}));
     EXPECT_EQ(sheet->Cells(3, 2).Value().toDouble(), 42.0);
     EXPECT_FALSE(w.book->Saved());
@@ -327,22 +328,22 @@ TEST(SheetWindow, TypingIntoACellSetsItsValueAndFiresChange)
     QInputMethodEvent typed;
     typed.setCommitString(S("中文"));
     QApplication::sendEvent(grid, &typed);
-    ASSERT_NE(grid->editor(), nullptr);
-    QTest::keyClick(grid->editor(), Qt::Key_Tab);
+    ASSERT_NE(cellEditor(grid), nullptr);
+    QTest::keyClick(cellEditor(grid), Qt::Key_Tab);
     EXPECT_EQ(sheet->Cells(4, 2).Value().toText(), S("中文"));
     EXPECT_EQ(sheet->Selection().Column(), 3);
 
     QTest::keyClicks(grid, QStringLiteral("gone"));
-    QTest::keyClick(grid->editor(), Qt::Key_Escape);
+    QTest::keyClick(cellEditor(grid), Qt::Key_Escape);
     EXPECT_TRUE(sheet->Cells(4, 3).Value().isEmpty());
     EXPECT_EQ(changedRows.size(), 2u);
 
     // F2 edits what is there; Delete clears the selection.
     QTest::keyClick(grid, Qt::Key_Left);
     QTest::keyClick(grid, Qt::Key_F2);
-    ASSERT_NE(grid->editor(), nullptr);
-    EXPECT_EQ(grid->editor()->text(), S("中文"));
-    QTest::keyClick(grid->editor(), Qt::Key_Escape);
+    ASSERT_NE(cellEditor(grid), nullptr);
+    EXPECT_EQ(cellEditor(grid)->text(), S("中文"));
+    QTest::keyClick(cellEditor(grid), Qt::Key_Escape);
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_TRUE(sheet->Cells(4, 2).Value().isEmpty());
     EXPECT_EQ(changedRows.back(), 4);
@@ -357,7 +358,7 @@ TEST(SheetWindow, TypingAFormulaWithShiftedKeysStoresIt)
     excel::SheetGridWindow *grid = w.grid();
     QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->cellRect(6, 5).center());
     QTest::keyClicks(grid, QStringLiteral("=B3"));
-    QLineEdit *editor = grid->editor();
+    QLineEdit *editor = cellEditor(grid);
     ASSERT_NE(editor, nullptr);
     for (QWidget *target : {static_cast<QWidget *>(editor), static_cast<QWidget *>(grid)}) {
         QTest::keyPress(target, Qt::Key_Shift, Qt::ShiftModifier);
@@ -368,7 +369,7 @@ TEST(SheetWindow, TypingAFormulaWithShiftedKeysStoresIt)
     QTest::keyClick(editor, Qt::Key_Backspace);
     QTest::keyClicks(editor, QStringLiteral("2"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(grid->editor(), nullptr);
+    EXPECT_EQ(cellEditor(grid), nullptr);
     EXPECT_EQ(sheet->Cells(6, 5).Formula(), S("=B3*2"));
 }
 
@@ -398,7 +399,7 @@ TEST(SheetWindow, TheEditorLiesOverItsCell)
             else
                 QTest::keyClicks(grid, QStringLiteral("7"));
         }
-        QLineEdit *editor = grid->editor();
+        QLineEdit *editor = cellEditor(grid);
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(grid->activeRow(), c.row);
         EXPECT_EQ(grid->activeColumn(), c.column);
@@ -410,7 +411,7 @@ TEST(SheetWindow, TheEditorLiesOverItsCell)
     }
 }
 
-TEST(SheetWindow, KeysMoveTheActiveCellAndScrollWithoutScrollMessages)
+TEST(SheetWindow, KeysMoveTheActiveCellAndScrollByTheirOwnScrollMessages)
 {
     ShownWorkbook w;
     const HWND excel7 = excel7Of(w.app->Hwnd());
@@ -426,8 +427,31 @@ TEST(SheetWindow, KeysMoveTheActiveCellAndScrollWithoutScrollMessages)
     QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(w.window()->ScrollRow(), 1);
     EXPECT_EQ(w.sheet()->Selection().Address(), QStringLiteral("$A$1"));
-    EXPECT_EQ(Spy::count('s', WM_VSCROLL), 0);
+    // Each scroll went through a sent message naming where to, as a bar's would: Page Down,
+    // then Ctrl+Home back; Shift+Right scrolled nothing.
+    std::vector<int> positions;
+    for (const Seen &s : g_seen)
+        if (s.kind == 's' && s.message == WM_VSCROLL) {
+            EXPECT_EQ(s.code, unsigned(SB_THUMBPOSITION));
+            EXPECT_EQ(s.lParam, LPARAM(hwndOf(verticalBar(grid))));
+            positions.push_back(int(s.pos));
+        }
+    EXPECT_EQ(positions, (std::vector<int>{page, 0}));
+    EXPECT_EQ(Spy::count('s', WM_HSCROLL), 0);
     EXPECT_GE(Spy::count('s', WM_PAINT), 2);
+
+    // Going right past the window's edge scrolls sideways the same way.
+    const int columns = w.window()->VisibleRange().Columns().Count();
+    for (int i = 0; i < columns + 2; ++i)
+        QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_GT(w.window()->ScrollColumn(), 1);
+    ASSERT_GE(Spy::count('s', WM_HSCROLL), 1);
+    for (const Seen &s : g_seen)
+        if (s.kind == 's' && s.message == WM_HSCROLL) {
+            EXPECT_EQ(s.code, unsigned(SB_THUMBPOSITION));
+            EXPECT_EQ(s.lParam, LPARAM(hwndOf(horizontalBar(grid))));
+        }
+    EXPECT_EQ(GetScrollPos(excel7, SB_HORZ), w.window()->ScrollColumn() - 1);
 }
 
 TEST(SheetWindow, HeadersSelectWholeColumnsAndRows)
@@ -465,7 +489,7 @@ TEST(SheetWindow, ZoomOutsideItsRangeIsRefusedAndIgnored)
 TEST(SheetWindow, TabsShowTheVisibleSheetsAndPickTheActiveOne)
 {
     ShownWorkbook w(fixture(QStringLiteral("look.xlsx")));
-    QTabBar *tabs = w.grid()->tabBar();
+    QTabBar *tabs = sheetTabs(w.grid());
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), S("数据"));
     EXPECT_EQ(tabs->tabText(1), S("第二页"));
@@ -548,4 +572,24 @@ TEST(SheetWindow, AWindowShownWithoutAWorkbookTakesOneLater)
     app->Quit();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     excel::SheetWindows::uninstall();
+}
+
+// The editor stays once a cell was edited; a window whose workbook has gone must still be able
+// to lay it out (out of sight) whenever it repaints.
+TEST(SheetWindow, AnEditorOutlivesItsWorkbook)
+{
+    for (bool stillEditing : {false, true}) {
+        SCOPED_TRACE(stillEditing ? "editing" : "edited before");
+        ShownWorkbook w;
+        excel::SheetGridWindow *grid = w.grid();
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->cellRect(2, 2).center());
+        QTest::keyClicks(grid, QStringLiteral("7"));
+        ASSERT_NE(cellEditor(grid), nullptr);
+        if (!stillEditing) QTest::keyClick(cellEditor(grid), Qt::Key_Return);
+        w.book->setSaved(true);
+        w.book->Close();
+        EXPECT_NO_THROW(QCoreApplication::processEvents());
+        EXPECT_NO_THROW(grid->viewChanged());
+        EXPECT_TRUE(w.boxes.shown().empty());
+    }
 }

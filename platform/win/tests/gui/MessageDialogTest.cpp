@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -78,6 +79,42 @@ TEST(MessageDialog, AShortPromptLeavesRoomForTheTitle)
             QTest::keyClick(box, Qt::Key_Return);
         });
         EXPECT_EQ(dialog.show(QStringLiteral("无效"), vbCritical, title), vbOK);
+    }
+}
+
+// A megabyte value, a path of a thousand folders or thousands of lines: the box is shortened in
+// the middle (the beginning and the end stay) and always fits the screen, buttons included.
+TEST(MessageDialog, AHugePromptIsShortenedInTheMiddleAndTheBoxFitsTheScreen)
+{
+    QString path;
+    for (int i = 1; i <= 1000; ++i)
+        path += QStringLiteral("/folder%1").arg(i, 4, 10, QLatin1Char('0'));
+    QStringList many;
+    for (int i = 1; i <= 5000; ++i)
+        many << QStringLiteral("第 %1 行").arg(i);
+    const QString prompts[] = {
+        QStringLiteral("报告目录无效：") + QString(1 << 20, QLatin1Char('x')) + QStringLiteral("!"),
+        QStringLiteral("无法打开 ") + path + QStringLiteral(".xlsx"),
+        many.join(QLatin1Char('\n')),
+        QStringLiteral("word ").repeated(20000) + QStringLiteral("end"),
+    };
+    MessageDialog dialog(QStringLiteral("Quorva"));
+    for (const QString &prompt : prompts) {
+        whenShown([&prompt](QMessageBox *box) {
+            const QRect screen = box->screen()->availableGeometry();
+            const QSize size = box->frameGeometry().size();
+            EXPECT_LE(size.width(), screen.width());
+            EXPECT_LE(size.height(), screen.height());
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            const QString text = label->text();
+            EXPECT_LT(text.size(), 20000);
+            EXPECT_TRUE(text.contains(QChar(0x2026)));
+            EXPECT_EQ(text.left(4), prompt.left(4));
+            EXPECT_EQ(text.right(3), prompt.right(3));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(dialog.show(prompt, vbCritical, QString()), vbOK);
     }
 }
 

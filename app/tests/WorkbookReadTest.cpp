@@ -1,0 +1,204 @@
+#include "app/ProgramEntry.h"
+#include "app/frmSession.h"
+#include "app/tests/SessionFixture.h"
+#include "engine/ModCompare.h"
+#include "tests/support/TestFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using win::vbYes;
+
+// A workbook that takes a while to read, made once: openpyxl writes 16 sheets, then Python's
+// zipfile puts 60 MiB of blanks inside each sheet's <sheetData> (the shape of a hostile file
+// that froze the program for minutes). "" when it could not be made.
+QString slowBook()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty() || !dir.isValid()) return path;
+    const QString script = R"(
+import sys, openpyxl, zipfile
+folder = sys.argv[1]
+wb = openpyxl.Workbook()
+wb.remove(wb.active)
+for i in range(16):
+    ws = wb.create_sheet('S%d' % i)
+    ws['A1'] = 'k'
+    ws['B1'] = 'v'
+wb.save(folder + '/plain.xlsx')
+blanks = b' ' * (60 << 20)
+with zipfile.ZipFile(folder + '/plain.xlsx') as src, \
+     zipfile.ZipFile(folder + '/slow.xlsx', 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as out:
+    for item in src.infolist():
+        data = src.read(item.filename)
+        if item.filename.startswith('xl/worksheets/sheet'):
+            data = data.replace(b'<sheetData>', b'<sheetData>' + blanks, 1)
+        out.writestr(item.filename, data)
+)";
+    if (TestFiles::runPython(script, {dir.path()}) == 0) path = dir.filePath("slow.xlsx");
+    return path;
+}
+
+class WorkbookRead : public SessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        QUORVA_NEED_OPENPYXL();
+        ASSERT_FALSE(slowBook().isEmpty());
+        ASSERT_TRUE(QFile::copy(slowBook(), slow()));
+        ASSERT_EQ(makeBooks("book('ok.xlsx', [('Data', [['k', 'v'], [1, 2]])])\n"), "");
+    }
+    QString slow() const { return folder() + "slow.xlsx"; }
+    QString ok() const { return folder() + "ok.xlsx"; }
+
+    // From now on, Cancel is pressed and confirmed as soon as the main window shows it, which
+    // it can only do while the event loop runs during a read. Whether the main window itself
+    // was on the screen then is noted.
+    void cancelWhenShown()
+    {
+        m_pressed = false;
+        m_timer.setInterval(10);
+        QObject::disconnect(&m_timer, nullptr, nullptr, nullptr);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            frmMain *main = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *m = qobject_cast<frmMain *>(w)) main = m;
+            if (m_pressed || !main || main->CmdCancel->isHidden()) return;
+            m_pressed = true;
+            m_mainVisible = main->isVisible();
+            m_timer.stop();
+            boxes.expect(vbYes);
+            QTest::mouseClick(main->CmdCancel, Qt::LeftButton);
+        });
+        m_timer.start();
+    }
+    QTimer m_timer;
+    bool m_pressed = false;
+    bool m_mainVisible = false;
+};
+
+// However the read of a workbook starts (a refresh of its sheet list, a session's first
+// showing, a comparison), the windows stay live while it goes on, and Cancel stops it: the
+// session is left usable, and the status line says what happened.
+TEST_F(WorkbookRead, EveryReadKeepsTheWindowsLiveAndCancelStopsIt)
+{
+    enum class Start { Refresh, FirstShowing, Compare };
+    const struct
+    {
+        const char *what;
+        Start start;
+    } cases[] = {
+        {"a sheet-list refresh", Start::Refresh},
+        {"a session's first showing", Start::FirstShowing},
+        {"a comparison", Start::Compare},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!window) start();
+        boxes.clear();
+        frmSession *frm = nullptr;
+        switch (c.start) {
+        case Start::Refresh:
+            frm = newSession();
+            ASSERT_TRUE(frm);
+            type(frm->TxtLeftFileName, slow());
+            cancelWhenShown();
+            click(frm->CmdLeft_Refresh_Sheet);
+            break;
+        case Start::FirstShowing: {
+            const QString project = folder() + "slow.vrk";
+            ASSERT_TRUE(writeText(project, "[LEFT]\nLeftFileName=slow.xlsx\n[Right]\n"
+                                           "RightFileName=ok.xlsx\n"));
+            cancelWhenShown();
+            frm = openProject(project);
+            ASSERT_TRUE(frm);
+            break;
+        }
+        case Start::Compare: {
+            frm = newSession();
+            ASSERT_TRUE(frm);
+            type(frm->TxtLeftFileName, slow());
+            type(frm->txtRightFileName, ok());
+            click(frm->CmdLeft_Refresh_Sheet);
+            click(frm->CmdRight_Refresh_Sheet);
+            selectSheets(frm->ListViewLeftSheets, {"S0"});
+            selectSheets(frm->ListViewRightSheets, {"Data"});
+            // The same workbook written again: the run must read it anew.
+            ASSERT_TRUE(QFile::remove(slow()));
+            ASSERT_TRUE(QFile::copy(slowBook(), slow()));
+            boxes.clear();
+            cancelWhenShown();
+            click(frm->CmdCompare);
+            break;
+        }
+        }
+        settle();
+        ASSERT_TRUE(m_pressed) << "the read ended without the event loop running";
+        // Cancel asks about what it stops: a read, also the one in the checks before a run.
+        EXPECT_EQ(prompts(), QStringList{"正在读取工作簿，是否取消？"});
+        EXPECT_TRUE(window->LblStatus->text().startsWith("已取消读取工作簿"))
+            << window->LblStatus->text().toStdString();
+        EXPECT_TRUE(window->LblStatus->text().contains("slow.xlsx"));
+        EXPECT_FALSE(window->IsBusy());
+        EXPECT_FALSE(window->CmdCancel->isVisible());
+        EXPECT_FALSE(window->m_ProgressBar1->isVisible());
+        if (c.start != Start::Compare) {
+            EXPECT_TRUE(sheetNames(frm->ListViewLeftSheets).isEmpty());
+        }
+
+        // The other side's read says nothing about this one: the line stays.
+        boxes.clear();
+        type(frm->txtRightFileName, ok());
+        click(frm->CmdRight_Refresh_Sheet);
+        EXPECT_TRUE(window->LblStatus->text().startsWith("已取消读取工作簿"))
+            << window->LblStatus->text().toStdString();
+
+        // Usable as before: another workbook's sheets are listed, and no Cancel lingers; the
+        // line about the cancelled read goes, however quick this read was.
+        type(frm->TxtLeftFileName, ok());
+        click(frm->CmdLeft_Refresh_Sheet);
+        EXPECT_EQ(sheetNames(frm->ListViewLeftSheets), QStringList{"Data"});
+        EXPECT_EQ(window->LblStatus->text().toStdString(), "");
+        EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
+        EXPECT_TRUE(frm->CmdCompare->isEnabled());
+    }
+}
+
+// A program started with a project whose workbook takes long to read shows its main window,
+// with the read's progress and Cancel, instead of nothing until the read has ended.
+TEST_F(WorkbookRead, TheMainWindowShowsWhileTheProjectItStartsWithIsRead)
+{
+    const QString project = folder() + "slow.vrk";
+    ASSERT_TRUE(writeText(project, "[LEFT]\nLeftFileName=slow.xlsx\n[Right]\n"
+                                   "RightFileName=ok.xlsx\n"));
+    cancelWhenShown();
+    window = ModMain::Main(folder(), project);
+    ASSERT_TRUE(window);
+    settle();
+    ASSERT_TRUE(m_pressed) << "the read ended without the event loop running";
+    EXPECT_TRUE(m_mainVisible);
+    EXPECT_EQ(prompts(), QStringList{"正在读取工作簿，是否取消？"});
+    EXPECT_TRUE(window->LblStatus->text().startsWith("已取消读取工作簿"))
+        << window->LblStatus->text().toStdString();
+    EXPECT_FALSE(window->IsBusy());
+    ASSERT_TRUE(session(project));
+    EXPECT_TRUE(sheetNames(session(project)->ListViewLeftSheets).isEmpty());
+}
+
+} // namespace
