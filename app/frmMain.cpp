@@ -362,8 +362,8 @@ void frmMain::MDIForm_Load()
             if (frmSession *frm = ActiveSessionWindow()) {
                 // The pair was found from the working folder; the session would look for a
                 // relative name beside its template, in the program's folder.
-                frm->TxtLeftFileName->setText(ProjectPath(m_CmdPara.LeftFileName()));
-                frm->txtRightFileName->setText(ProjectPath(m_CmdPara.RightFileName()));
+                frm->SetWorkbookName(Side::Left, ProjectPath(m_CmdPara.LeftFileName()));
+                frm->SetWorkbookName(Side::Right, ProjectPath(m_CmdPara.RightFileName()));
                 frm->CmdLeft_Refresh_Sheet_Click();
                 frm->CmdRight_Refresh_Sheet_Click();
             }
