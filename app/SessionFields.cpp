@@ -134,6 +134,11 @@ void SessionFields::load(const SessionSettings &settings, const ClsSessionOption
         setValue(Field(CompareData + i), (o.CompareItem() >> i) & 1);
     setText(ReportPath, o.ReportPath());
     setValue(SameToLeft, o.SameToLeft() ? 1 : 0);
+    // The rules run once more, as a rule runs only when a value changes: row by row always
+    // ends with every column compared, and the right side with the left's texts.
+    if (m_value[RowByRow] == 1) setValue(CompareAllCol, 1);
+    for (Part part : {StartRow, KeyCol, DataCol})
+        followLeft(part);
 }
 
 void SessionFields::store(SessionSettings &settings, int page) const

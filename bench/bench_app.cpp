@@ -168,19 +168,22 @@ int runSession(const QString &folder)
     main->mnuFileNew->trigger();
     QApplication::processEvents();
     frmSession *frm = main->ActiveSessionWindow();
+    // The window's controls, by the names the language file knows them by.
     if (!frm) return 1;
-    frm->TxtLeftFileName->setText(folder + QStringLiteral("/left.xlsx"));
-    frm->txtRightFileName->setText(folder + QStringLiteral("/right.xlsx"));
-    frm->CmdLeft_Refresh_Sheet->click();
-    frm->CmdRight_Refresh_Sheet->click();
-    frm->txtLeftKeyCol->setText(QStringLiteral("A"));
-    frm->txtReportPath->setText(reports);
-    frm->ChkTxtReport->setChecked(true);
+    frm->findChild<QLineEdit *>(QStringLiteral("TxtLeftFileName"))
+        ->setText(folder + QStringLiteral("/left.xlsx"));
+    frm->findChild<QLineEdit *>(QStringLiteral("txtRightFileName"))
+        ->setText(folder + QStringLiteral("/right.xlsx"));
+    frm->findChild<QToolButton *>(QStringLiteral("CmdLeft_Refresh_Sheet"))->click();
+    frm->findChild<QToolButton *>(QStringLiteral("CmdRight_Refresh_Sheet"))->click();
+    frm->findChild<QLineEdit *>(QStringLiteral("txtLeftKeyCol"))->setText(QStringLiteral("A"));
+    frm->findChild<QLineEdit *>(QStringLiteral("txtReportPath"))->setText(reports);
+    frm->findChild<QCheckBox *>(QStringLiteral("ChkTxtReport"))->setChecked(true);
     QApplication::processEvents();
 
     QElapsedTimer clock;
     clock.start();
-    frm->CmdCompare->click();
+    frm->findChild<QPushButton *>(QStringLiteral("CmdCompare"))->click();
     const double secs = clock.nsecsElapsed() / 1e9;
     if (!reportsWritten(reports)) return 1;
     std::printf("%.3f\n", secs);

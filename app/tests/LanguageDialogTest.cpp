@@ -3,6 +3,7 @@
 #include "app/frmSession.h"
 #include "app/tests/DialogFixture.h"
 #include "core/ProcessGlobals.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QDir>
@@ -148,13 +149,13 @@ TEST_F(LanguageDialog, ChoosingALanguageRecaptionsEveryOpenWindow)
         EXPECT_EQ(g_Options->LanguageFileName(), c.file);
         EXPECT_EQ(w->mnuFile->title(), c.menu) << c.file;
         for (frmSession *frm : w->SessionWindows())
-            EXPECT_EQ(frm->lblLeftFileName->text(), c.label) << c.file;
+            EXPECT_EQ(control<QLabel>(frm, "lblLeftFileName")->text(), c.label) << c.file;
     }
     EXPECT_EQ(w->ListView1->headerItem()->text(0), "Projects");
     // A window opened afterwards comes up in the chosen language.
     w->mnuFileNew->trigger();
     settle();
-    EXPECT_EQ(w->ActiveSessionWindow()->lblLeftFileName->text(), "Left file:");
+    EXPECT_EQ(control<QLabel>(w->ActiveSessionWindow(), "lblLeftFileName")->text(), "Left file:");
 
     // Cancel changes nothing.
     w->mnuLanguage->trigger();

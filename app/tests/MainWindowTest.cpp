@@ -5,6 +5,7 @@
 #include "core/Twips.h"
 #include "engine/CompareMainWindow.h"
 #include "engine/ModCompare.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -354,8 +355,8 @@ TEST_F(MainWindow, ACommandLinePairOpensOneUntitledSessionWithBothPaths)
     start(left + "?" + right + " /A");
     EXPECT_EQ(sessionNames(), QStringList{"New Project 1"});
     frmSession *frm = session("New Project 1");
-    EXPECT_EQ(frm->TxtLeftFileName->text(), left);
-    EXPECT_EQ(frm->txtRightFileName->text(), right);
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), left);
+    EXPECT_EQ(control<QLineEdit>(frm, "txtRightFileName")->text(), right);
     EXPECT_TRUE(window->AutoRun());
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(boxes.shown()[0].prompt.contains(left));
@@ -461,12 +462,12 @@ TEST_F(MainWindow, SessionCommandsReachTheActiveWindow)
     start();
     window->mnuFileNew->trigger();
     frmSession *frm = session("New Project 1");
-    frm->TxtLeftFileName->setText("/l.xlsx");
-    frm->txtRightFileName->setText("/r.xlsx");
+    control<QLineEdit>(frm, "TxtLeftFileName")->setText("/l.xlsx");
+    control<QLineEdit>(frm, "txtRightFileName")->setText("/r.xlsx");
     clickTool(window->tlbSwitch);
-    EXPECT_EQ(frm->TxtLeftFileName->text(), "/r.xlsx");
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), "/r.xlsx");
     window->mnuSwitchLeftRight->trigger();
-    EXPECT_EQ(frm->TxtLeftFileName->text(), "/l.xlsx");
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), "/l.xlsx");
     window->ToolbarMain_ButtonClick("tlbUnknown");
     window->mnuSessionOption->trigger();
     settle();

@@ -7,6 +7,7 @@
 #include "app/tests/DialogFixture.h"
 #include "engine/ClsSessionOption.h"
 #include "engine/CompareProgressBar.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 #include "ui/ProductIcon.h"
 
@@ -80,7 +81,8 @@ TEST_F(Screenshot, RendersTheMainWindow)
     w->resize(1000, 640);
     w->mnuFileNew->trigger();
     w->mnuFileNew->trigger();
-    w->SessionWindowNamed("New Project 1")->TxtLeftFileName->setText("/data/月报/2024-03.xlsx");
+    control<QLineEdit>(w->SessionWindowNamed("New Project 1"), "TxtLeftFileName")
+        ->setText("/data/月报/2024-03.xlsx");
     w->mnuWindowTileVertical->trigger();
     settle();
 

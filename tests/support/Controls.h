@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -27,4 +28,20 @@ template <class T> T *control(const QObject *window, const char *name)
         std::abort();
     }
     return found;
+}
+
+// Element `index` of the control array of that name and type inside `window`: the elements
+// share their name and carry their index in the property "controlIndex". A missing element
+// fails the test at once.
+template <class T> T *control(const QObject *window, const char *name, int index)
+{
+    if (window)
+        for (T *found : window->findChildren<T *>(QString::fromLatin1(name)))
+            if (found->property("controlIndex").toInt() == index &&
+                found->property("controlIndex").isValid())
+                return found;
+    ADD_FAILURE() << "no control named " << name << "(" << index << ") in "
+                  << (window ? window->objectName().toStdString() : std::string("(none)"));
+    std::fflush(stdout);
+    std::abort();
 }
