@@ -26,7 +26,7 @@ SessionFields::SessionFields()
 
 SessionFields::Field SessionFields::field(Side side, Part part)
 {
-    return Field(int(side == Side::Left ? LeftFile : RightFile) + int(part));
+    return Field(int(isLeft(side) ? LeftFile : RightFile) + int(part));
 }
 
 bool SessionFields::isText(Field f)
@@ -115,7 +115,7 @@ SessionFields::Field SessionFields::pointAt(Field f) const
 void SessionFields::load(const SessionSettings &settings, const ClsSessionOption &o)
 {
     for (Side side : kBothSides) {
-        const SessionSettings::Side &s = settings.side(side == Side::Left);
+        const SessionSettings::Side &s = settings.side(isLeft(side));
         setText(field(side, File), s.fileName);
         setText(field(side, KeyCol), s.keyCol);
         setText(field(side, DataCol), s.dataCol);
@@ -144,7 +144,7 @@ void SessionFields::load(const SessionSettings &settings, const ClsSessionOption
 void SessionFields::store(SessionSettings &settings, int page) const
 {
     for (Side side : kBothSides) {
-        SessionSettings::Side &s = settings.side(side == Side::Left);
+        SessionSettings::Side &s = settings.side(isLeft(side));
         s.fileName = m_text[field(side, File)];
         s.startRow = m_text[field(side, StartRow)];
         s.keyCol = m_text[field(side, KeyCol)];

@@ -87,10 +87,10 @@ frmSession::frmSession(QWidget *parent) : QWidget(parent), m_WindowId(++g_nextWi
     buildControls(this, m_Controls, m_Layout);
     for (QLineEdit *box : {TxtLeftFileName, txtRightFileName})
         box->installEventFilter(this);
-    m_LeftList = std::make_unique<SessionSheetList>(ListViewLeftSheets);
-    m_RightList = std::make_unique<SessionSheetList>(ListViewRightSheets);
     for (Side side : kBothSides) {
-        const bool left = side == Side::Left;
+        const bool left = isLeft(side);
+        m_SheetLists[side] =
+            std::make_unique<SessionSheetList>(left ? ListViewLeftSheets : ListViewRightSheets);
         connect(left ? CmdLeftSelectFile : CmdRightSelectFile, &QToolButton::clicked, this,
                 [this, side] { selectWorkbook(side); });
         // The user asked for the list: a workbook that is not there is named.
@@ -174,7 +174,7 @@ void frmSession::Form_Load()
     ModVbControls::FillNumberCombo(cboLeftStartRow, QStringLiteral("1"));
     ModVbControls::FillNumberCombo(cboRightStartRow, QStringLiteral("1"));
     m_Option = m_Settings->option();
-    m_Settings->setSheetLists(m_LeftList.get(), m_RightList.get());
+    m_Settings->setSheetLists(sheetList(Side::Left), sheetList(Side::Right));
 
     m_ChkGroup = std::make_unique<ClsCheckBoxGroup>();
     m_ChkGroup->SetFather(ChkExcelReport);
@@ -237,7 +237,7 @@ bool frmSession::Save2IniFile(const QString &strFileName)
     SetIniFileName(strFileName, false);
     for (Side side : kBothSides) {
         const auto f = SessionFields::field(side, SessionFields::File);
-        m_Fields.setText(f, m_Settings->side(side == Side::Left).fileName);
+        m_Fields.setText(f, m_Settings->side(isLeft(side)).fileName);
     }
     showFields(m_Fields);
     if (!SaveToIniFile()) return false;
@@ -298,12 +298,12 @@ void frmSession::FillScriptList()
 
 TSingleSideConfig *frmSession::engineSide(Side side) const
 {
-    return (side == Side::Left ? m_LeftSide : m_RightSide).get();
+    return (isLeft(side) ? m_LeftSide : m_RightSide).get();
 }
 
 SessionSheetList *frmSession::sheetList(Side side) const
 {
-    return (side == Side::Left ? m_LeftList : m_RightList).get();
+    return m_SheetLists[side].get();
 }
 
 bool frmSession::refreshSheets(Side side, bool tellMissing)

@@ -186,8 +186,7 @@ private:
     std::unique_ptr<SessionSettings> m_Settings;
     std::unique_ptr<ClsCheckBoxGroup> m_ChkGroup;
     std::unique_ptr<ClsLanguage> m_Language;
-    std::unique_ptr<SessionSheetList> m_LeftList;
-    std::unique_ptr<SessionSheetList> m_RightList;
+    SidePair<std::unique_ptr<SessionSheetList>> m_SheetLists;
     SessionFields m_Fields;
     FormControls m_Controls;
     // The design client size, 11295 x 8235 twips.
