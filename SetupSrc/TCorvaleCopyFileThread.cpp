@@ -6,7 +6,7 @@
 #include "SetupSrc/SetupMessage.h"
 #include "SetupSrc/SetupTexts.h"
 #include "SetupSrc/TSetupRule.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>

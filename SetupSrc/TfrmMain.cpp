@@ -8,8 +8,8 @@
 #include "SetupSrc/TCorvaleCopyFileThread.h"
 #include "SetupSrc/TSetupRule.h"
 #include "platform/text/AnsiText.h"
-#include "platform/win/FormLayout.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
+#include "platform/win/formtemplate/FormLayout.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SetupSrc/TKoPropertyPage.h"
-#include "platform/win/FormLayout.h"
+#include "platform/win/formtemplate/FormLayout.h"
 
 #include <QString>
 #include <QWidget>

@@ -6,8 +6,8 @@
 #include "SetupSrc/SetupTexts.h"
 #include "SetupSrc/TSetupRule.h"
 #include "SetupSrc/TfrmMain.h"
-#include "platform/win/MessageDialog.h"
-#include "platform/win/QtTranslations.h"
+#include "platform/win/dialogs/QtTranslations.h"
+#include "platform/win/messagedialog/MessageDialog.h"
 
 #include <QApplication>
 #include <QDir>

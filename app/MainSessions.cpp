@@ -8,7 +8,7 @@
 #include "core/ModFile.h"
 #include "engine/ModCompare.h"
 #include "engine/WorkbookReadWait.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 #include "ui/ModDialog.h"
 
 #include <QDir>
@@ -96,8 +96,8 @@ void MainSessions::ApplyCommandLine(const QString &cmd)
         if (frmSession *frm = ActiveSessionWindow()) {
             // The pair was found from the working folder; the session would look for a
             // relative name beside its template, in the program's folder.
-            frm->TxtLeftFileName->setText(ProjectPath(m_CmdPara.LeftFileName()));
-            frm->txtRightFileName->setText(ProjectPath(m_CmdPara.RightFileName()));
+            frm->SetWorkbookName(Side::Left, ProjectPath(m_CmdPara.LeftFileName()));
+            frm->SetWorkbookName(Side::Right, ProjectPath(m_CmdPara.RightFileName()));
             frm->CmdLeft_Refresh_Sheet_Click();
             frm->CmdRight_Refresh_Sheet_Click();
         }

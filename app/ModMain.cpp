@@ -2,7 +2,7 @@
 
 #include "core/ModFile.h"
 #include "core/ProcessGlobals.h"
-#include "platform/win/QtTranslations.h"
+#include "platform/win/dialogs/QtTranslations.h"
 
 #include <QDir>
 

@@ -5,8 +5,8 @@
 #include "core/ModFile.h"
 #include "core/ProcessGlobals.h"
 #include "platform/ini/Profile.h"
-#include "platform/win/MessageBox.h"
-#include "platform/win/QtTranslations.h"
+#include "platform/win/dialogs/MessageBox.h"
+#include "platform/win/dialogs/QtTranslations.h"
 #include "ui/ModalDialog.h"
 
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/Twips.h"
 #include "platform/text/AnsiText.h"
-#include "platform/win/FormTemplate.h"
+#include "platform/win/formtemplate/FormTemplate.h"
 #include "ui/ClsOptionTab.h"
 #include "ui/ModalDialog.h"
 #include "ui/TwipsGeometry.h"

@@ -14,23 +14,16 @@
 #include "engine/ClsCompareCore.h"
 #include "engine/ClsSessionOption.h"
 #include "engine/ModCompare.h"
-#include "engine/ModExcelColumnList.h"
 #include "engine/SessionSettings.h"
 #include "engine/TSingleSideConfig.h"
-#include "platform/text/BasicText.h"
-#include "platform/win/FormTemplate.h"
-#include "platform/win/MessageBox.h"
-#include "ui/CheckValue.h"
+#include "platform/win/dialogs/MessageBox.h"
 #include "ui/ClsCheckBoxGroup.h"
-#include "ui/ClsVbTab.h"
 #include "ui/ModListView.h"
 #include "ui/ModVbControls.h"
 #include "ui/ProductIcon.h"
 #include "ui/TwipsGeometry.h"
 #include "ui/ValueRules.h"
 
-#include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -73,10 +66,6 @@ const QString kWorkbookFilter = QStringLiteral("Excel 工作簿|*.xls;*.xlsx;*.x
 // Design client size in twips.
 const int kDesignWidth = 11295;
 const int kDesignHeight = 8235;
-// The page controls are designed relative to the tab control, whose tab strip takes the top of
-// it; a page starts below the strip.
-const int kPageLeft = 30;
-const int kPageTop = 360;
 
 QString sectionKey(const char *key)
 {
@@ -88,11 +77,6 @@ QString templatePath()
     return AppPathOrDefault() + kTemplateName;
 }
 
-bool ticked(QCheckBox *box)
-{
-    return CheckValue::value(box) != 0;
-}
-
 } // namespace
 
 frmSession::frmSession(SessionHost *host, QWidget *parent)
@@ -100,189 +84,34 @@ frmSession::frmSession(SessionHost *host, QWidget *parent)
 {
     setObjectName(kSection);
     m_Controls.setWindow(this);
-    buildControls();
-    connectRules();
+    buildControls(this, m_Controls, m_Layout);
+    for (QLineEdit *box : {TxtLeftFileName, txtRightFileName})
+        box->installEventFilter(this);
+    for (Side side : kBothSides) {
+        const bool left = isLeft(side);
+        m_SheetLists[side] =
+            std::make_unique<SessionSheetList>(left ? ListViewLeftSheets : ListViewRightSheets);
+        connect(left ? CmdLeftSelectFile : CmdRightSelectFile, &QToolButton::clicked, this,
+                [this, side] { selectWorkbook(side); });
+        // The user asked for the list: a workbook that is not there is named.
+        connect(left ? CmdLeft_Refresh_Sheet : CmdRight_Refresh_Sheet, &QToolButton::clicked, this,
+                [this, side] { refreshSheets(side, true); });
+    }
+    connect(CmdCompare, &QPushButton::clicked, this, [this] { CmdCompare_Click(); });
+    connect(CmdCompareDetail, &QPushButton::clicked, this, [this] { CmdCompareDetail_Click(); });
+    // Values set from code (loading a project) run the coupled fields' rules as an edit does.
+    watchFields(this, [this](SessionFields::Field f) { fieldEdited(f); });
+    ValueRules::onCheck(ChkExcelReport, this, [this] {
+        if (m_ChkGroup) m_ChkGroup->OnFatherChecked();
+    });
     resize(Twips::toPixels(kDesignWidth), Twips::toPixels(kDesignHeight));
 }
 
 frmSession::~frmSession() = default;
 
-// ---------------------------------------------------------------------------------------------
-// Controls
-
-void frmSession::buildControls()
+void frmSession::fieldEdited(SessionFields::Field f)
 {
-    using T = FormTemplate;
-    // The pages of the tab control hold the option controls; the table names them as parents.
-    const auto page = [this](int index, const QString &caption) {
-        return T::made(QStringLiteral("SSTab1Page%1").arg(index), [this, caption](QWidget *) {
-            auto *p = new QWidget;
-            SSTab1->addTab(p, caption);
-            return p;
-        });
-    };
-    const std::vector<T::Control> controls = {
-        T::control(lblLeftFileName, "lblLeftFileName", "左边文件:", {180, 270, 810, 180}),
-        T::control(TxtLeftFileName, "TxtLeftFileName", nullptr, {1290, 210, 3345, 375}),
-        T::control(CmdLeftSelectFile, "CmdLeftSelectFile", nullptr, {4800, 300, 465, 405}),
-        T::control(CmdLeft_Refresh_Sheet, "CmdLeft_Refresh_Sheet", nullptr, {4830, 780, 405, 375}),
-        T::control(ListViewLeftSheets, "ListViewLeftSheets", nullptr, {750, 840, 3885, 1965}),
-        T::control(lblrightFileName, "lblrightFileName", "右边文件:", {5520, 420, 810, 180}),
-        T::control(txtRightFileName, "txtRightFileName", nullptr, {6570, 330, 3375, 375}),
-        T::control(CmdRightSelectFile, "CmdRightSelectFile", nullptr, {10140, 330, 465, 405}),
-        T::control(CmdRight_Refresh_Sheet, "CmdRight_Refresh_Sheet", nullptr,
-                   {10410, 780, 405, 375}),
-        T::control(ListViewRightSheets, "ListViewRightSheets", nullptr, {6360, 930, 3885, 1965}),
-        T::control(CmdCompare, "CmdCompare", "输出比较报告", {6150, 3540, 2115, 525}),
-        T::control(CmdCompareDetail, "CmdCompareDetail", "详细对比", {8490, 3570, 2115, 525}),
-        T::control(SSTab1, "SSTab1", nullptr, {360, 4710, 10635, 3315}),
-        page(0, QStringLiteral("比较选项")),
-        page(1, QStringLiteral("比较报告")),
-        page(2, QStringLiteral("比较规则")),
-        // Page 0: compare options.
-        T::control(FrameCompareMethod, "FrameCompareMethod", "比较方式", {180, 420, 3975, 675},
-                   "SSTab1Page0"),
-        T::element(OptCompareMethod, 0, "OptCompareMethod", "逐行比较", {210, 300, 1215, 315},
-                   "FrameCompareMethod"),
-        T::element(OptCompareMethod, 1, "OptCompareMethod", "基于关键列的比较",
-                   {1770, 240, 2055, 315}, "FrameCompareMethod"),
-        T::control(ChkCompareAllCol, "ChkCompareAllCol", "比较所有列", {5070, 510, 2865, 375},
-                   "SSTab1Page0"),
-        T::control(Frame1, "Frame1", "左", {180, 1170, 3975, 1995}, "SSTab1Page0"),
-        T::control(lblLeftStartRow, "lblLeftStartRow", "开始行:", {120, 420, 630, 180}, "Frame1"),
-        T::control(cboLeftStartRow, "cboLeftStartRow", nullptr, {1320, 360, 2500, 315}, "Frame1"),
-        T::control(lblLeftKeyCol, "lblLeftKeyCol", "关键列:", {120, 990, 630, 180}, "Frame1"),
-        T::control(txtLeftKeyCol, "txtLeftKeyCol", nullptr, {1320, 900, 2500, 375}, "Frame1"),
-        T::control(lblLeftDataCol, "lblLeftDataCol", "比较列:", {120, 1560, 630, 180}, "Frame1"),
-        T::control(txtLeftDataCol, "txtLeftDataCol", nullptr, {1320, 1470, 2500, 375}, "Frame1"),
-        T::control(Frame2, "Frame2", "右", {4500, 1170, 3975, 1995}, "SSTab1Page0"),
-        // On Frame2's top edge (570, -30 from its corner), in its caption's row: a sibling of
-        // the frame, above it.
-        T::control(ChkSameToLeft, "ChkSameToLeft", "同左边一样", {5070, 1140, 1905, 285},
-                   "SSTab1Page0"),
-        T::control(lblRightStartRow, "lblRightStartRow", "开始行:", {120, 390, 630, 180}, "Frame2"),
-        T::control(cboRightStartRow, "cboRightStartRow", nullptr, {1350, 360, 2500, 315}, "Frame2"),
-        T::control(lblRightKeyCol, "lblRightKeyCol", "关键列:", {120, 990, 630, 180}, "Frame2"),
-        T::control(txtRightKeyCol, "txtRightKeyCol", nullptr, {1350, 900, 2500, 375}, "Frame2"),
-        T::control(lblRightDataCol, "lblRightDataCol", "比较列:", {120, 1530, 630, 180}, "Frame2"),
-        T::control(txtRightDataCol, "txtRightDataCol", nullptr, {1350, 1440, 2500, 375}, "Frame2"),
-        T::control(Frame3, "Frame3", "比较项", {8610, 1170, 1935, 2025}, "SSTab1Page0"),
-        T::element(ChkCompareContent, 0, "ChkCompareContent", "比较数据", {120, 210, 1725, 375},
-                   "Frame3"),
-        T::element(ChkCompareContent, 1, "ChkCompareContent", "比较公式", {120, 600, 1725, 375},
-                   "Frame3"),
-        T::element(ChkCompareContent, 2, "ChkCompareContent", "比较批注", {120, 990, 1725, 375},
-                   "Frame3"),
-        // Page 1: report.
-        T::control(frameTxtReport, "frameTxtReport", "报告保存路径", {240, 420, 9690, 645},
-                   "SSTab1Page1"),
-        T::control(txtReportPath, "txtReportPath", nullptr, {270, 210, 9195, 315},
-                   "frameTxtReport"),
-        T::control(ChkTxtReport, "ChkTxtReport", "文本格式报告", {330, 1140, 1545, 315},
-                   "SSTab1Page1"),
-        // The frame's caption row holds the report-workbook box: a blank caption keeps the row.
-        T::control(FrameXlsReport, "FrameXlsReport", " ", {240, 1530, 9630, 1695}, "SSTab1Page1"),
-        // On the frame's top edge (90, -30 from its corner), in place of its caption.
-        T::control(ChkExcelReport, "ChkExcelReport", "Excel格式报告", {330, 1500, 1515, 315},
-                   "SSTab1Page1"),
-        T::control(ChkShowDiffInXls, "ChkShowDiffInXls", "逐行显示差异", {180, 360, 1725, 375},
-                   "FrameXlsReport"),
-        T::control(ChkShowLeftSingleInXls, "ChkShowLeftSingleInXls", "显示左边孤立的行",
-                   {2550, 360, 2200, 375}, "FrameXlsReport"),
-        T::control(ChkShowRightSingleInXls, "ChkShowRightSingleInXls", "显示右边孤立的行",
-                   {5070, 390, 2200, 315}, "FrameXlsReport"),
-        // Page 2: rules.
-        T::control(chkUseScript, "chkUseScript", "对比较内容是否相等使用脚本判断",
-                   {600, 600, 3255, 465}, "SSTab1Page2"),
-        T::control(CboScriptName, "CboScriptName", nullptr, {600, 1110, 2500, 315}, "SSTab1Page2"),
-    };
-    // A page's controls are designed relative to the tab control, whose tab strip takes the top
-    // of it: a page starts below the strip.
-    const auto origin = [](const QString &parent) {
-        return parent.startsWith(QLatin1String("SSTab1Page")) ? QPoint(kPageLeft, kPageTop)
-                                                              : QPoint();
-    };
-    // The top area follows the window by the resize rules below, which also give the smallest
-    // size; the layout fits the captions and places the rest.
-    m_Layout.setHoldsMinimum(false);
-    m_Layout.build(
-        controls,
-        [this](QWidget *w, int index) {
-            // The pages are the tab control's; their captions are the tab control's own texts.
-            if (!w->objectName().startsWith(QLatin1String("SSTab1Page"))) m_Controls.add(w, index);
-        },
-        origin);
-
-    // What each kind of control needs beyond its place and caption.
-    for (QLabel *l : findChildren<QLabel *>())
-        // The caption stands at the top of its place, level with the text of its field.
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QStyle *style = QApplication::style();
-    for (QToolButton *b : {CmdLeftSelectFile, CmdRightSelectFile})
-        b->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
-    for (QToolButton *b : {CmdLeft_Refresh_Sheet, CmdRight_Refresh_Sheet})
-        b->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
-    for (QTreeWidget *list : {ListViewLeftSheets, ListViewRightSheets}) {
-        list->setColumnCount(1);
-        list->setHeaderLabel(QStringLiteral("工作表"));
-        list->setRootIsDecorated(false);
-        list->setUniformRowHeights(true);
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list->header()->setStretchLastSection(false);
-        // The only column is as wide as the list; no bar for the frame's few pixels.
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    for (QComboBox *c : {cboLeftStartRow, cboRightStartRow, CboScriptName}) {
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-    }
-    auto *methods = new QButtonGroup(this);
-    for (int i = 0; i < OptCompareMethod.size(); ++i)
-        methods->addButton(OptCompareMethod[i], i);
-    ChkSameToLeft->raise();
-    ChkExcelReport->raise();
-    // The page shown at creation, until the project chooses page 0 or 1.
-    SSTab1->setCurrentIndex(2);
-
-    for (QLineEdit *box : {TxtLeftFileName, txtRightFileName}) {
-        box->setAcceptDrops(true);
-        box->installEventFilter(this);
-    }
-    m_LeftList = std::make_unique<SessionSheetList>(ListViewLeftSheets);
-    m_RightList = std::make_unique<SessionSheetList>(ListViewRightSheets);
-
-    connect(CmdLeftSelectFile, &QToolButton::clicked, this, [this] { CmdLeftSelectFile_Click(); });
-    connect(CmdRightSelectFile, &QToolButton::clicked, this,
-            [this] { CmdRightSelectFile_Click(); });
-    // The user asked for the list: a workbook that is not there is named.
-    connect(CmdLeft_Refresh_Sheet, &QToolButton::clicked, this,
-            [this] { refreshSheets(true, true); });
-    connect(CmdRight_Refresh_Sheet, &QToolButton::clicked, this,
-            [this] { refreshSheets(false, true); });
-    connect(CmdCompare, &QPushButton::clicked, this, [this] { CmdCompare_Click(); });
-    connect(CmdCompareDetail, &QPushButton::clicked, this, [this] { CmdCompareDetail_Click(); });
-}
-
-// Rules tied to value changes, so that values set from code (loading a project) run them as a
-// click would.
-void frmSession::connectRules()
-{
-    ValueRules::onCheck(ChkSameToLeft, this, [this] { ChkSameToLeft_Click(); });
-    ValueRules::onText(cboLeftStartRow, this, [this] { CopyLeftToRight(0); });
-    ValueRules::onText(txtLeftKeyCol, this, [this] { CopyLeftToRight(1); });
-    ValueRules::onText(txtLeftDataCol, this, [this] { CopyLeftToRight(2); });
-    for (QRadioButton *o : OptCompareMethod)
-        ValueRules::onChosen(o, this, [this] { OptCompareMethod_Click(); });
-    ValueRules::onCheck(ChkCompareAllCol, this, [this] { ChkCompareAllCol_Click(); });
-    ValueRules::onCheck(chkUseScript, this, [this] { chkUseScript_Click(); });
-    ValueRules::onCheck(ChkExcelReport, this, [this] {
-        if (m_ChkGroup) m_ChkGroup->OnFatherChecked();
-    });
-    for (QCheckBox *son : {ChkShowDiffInXls, ChkShowLeftSingleInXls, ChkShowRightSingleInXls})
-        ValueRules::onCheck(son, this, [this] {
-            if (m_ChkGroup) m_ChkGroup->OnSonChecked();
-        });
+    if (readField(m_Fields, f)) showFields(m_Fields);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -313,18 +142,6 @@ QString frmSession::projectFolder() const
     return m_Settings ? m_Settings->folder() : QString();
 }
 
-QString frmSession::workbookFolder() const
-{
-    for (const QLineEdit *box : {TxtLeftFileName, txtRightFileName}) {
-        const QString name = box->text().trimmed();
-        if (name.isEmpty()) continue;
-        QString folder;
-        ModFile::SplitFilePath(ResolveFileName(name), folder);
-        if (!folder.isEmpty() && ModFile::FolderExists(folder)) return folder;
-    }
-    return QString();
-}
-
 bool frmSession::hasProjectFile() const
 {
     // An untitled session, or one whose file was missing, reads the template instead.
@@ -333,8 +150,8 @@ bool frmSession::hasProjectFile() const
 
 QString frmSession::UserFilesFolder() const
 {
-    return hasProjectFile() && ModFile::FileExists(m_IniFileName) ? projectFolder()
-                                                                  : workbookFolder();
+    if (hasProjectFile() && ModFile::FileExists(m_IniFileName)) return projectFolder();
+    return m_Settings ? m_Fields.workbookFolder(*m_Settings) : QString();
 }
 
 QString frmSession::text(const QString &key, const QString &defaultText)
@@ -354,48 +171,30 @@ void frmSession::Form_Load()
     m_Core = std::make_unique<ClsCompareCore>(m_CompareHost.get());
     m_LeftSide = m_Core->m_leftObj;
     m_RightSide = m_Core->m_rightObj;
-
-    cboLeftStartRow->setCurrentText(QStringLiteral("1"));
-    cboRightStartRow->setCurrentText(QStringLiteral("1"));
-    txtLeftKeyCol->setText(QStringLiteral("A"));
-    txtRightKeyCol->setText(QStringLiteral("A"));
-    txtLeftDataCol->setText(QStringLiteral("c,d"));
-    txtRightDataCol->setText(QStringLiteral("c,d"));
+    showFields(m_Fields);
     ModVbControls::FillNumberCombo(cboLeftStartRow, QStringLiteral("1"));
     ModVbControls::FillNumberCombo(cboRightStartRow, QStringLiteral("1"));
-
     m_Option = m_Settings->option();
-    m_Settings->setSheetLists(m_LeftList.get(), m_RightList.get());
-
-    LoadFromIniFile();
+    m_Settings->setSheetLists(sheetList(Side::Left), sheetList(Side::Right));
 
     m_ChkGroup = std::make_unique<ClsCheckBoxGroup>();
     m_ChkGroup->SetFather(ChkExcelReport);
     m_ChkGroup->AddSons({ChkShowDiffInXls, ChkShowLeftSingleInXls, ChkShowRightSingleInXls});
     m_ChkGroup->OnSonChecked();
-
     m_Loaded = true;
     m_Core->SetAppendOpt(m_Option);
 
-    // Every session opens with the report workbook and all three of its sheets chosen.
-    for (const auto &[box, on] :
-         {std::pair{ChkExcelReport, m_Option->ShowXlsReport()},
-          std::pair{ChkShowDiffInXls, m_Option->ShowDiffInXls()},
-          std::pair{ChkShowLeftSingleInXls, m_Option->ShowLeftSingleInXls()},
-          std::pair{ChkShowRightSingleInXls, m_Option->ShowRightSingleInXls()}})
-        CheckValue::setValue(box, on ? 1 : 0);
-
     FillScriptList();
+    LoadFromIniFile();
     ApplyOptionToForm();
     // A rule runs only when a value changes; values that came in unchanged still need theirs.
-    ApplyCoupledRules();
+    m_ChkGroup->OnFatherChecked();
 
     for (QTreeWidget *list : {ListViewLeftSheets, ListViewRightSheets}) {
         QPalette palette = list->palette();
         palette.setColor(QPalette::Base, palette.color(QPalette::Button));
         list->setPalette(palette);
     }
-
     SetTabOrder();
 
     const QStringList problems = m_Option->readProblems();
@@ -409,15 +208,9 @@ void frmSession::Form_Load()
 void frmSession::LoadFromIniFile()
 {
     m_Settings->Read(templatePath(), m_Untitled);
-    for (bool left : {true, false}) {
-        const SideFields f = sideFields(left);
-        const SessionSettings::Side &side = m_Settings->side(left);
-        f.file->setText(side.fileName);
-        f.keyCol->setText(side.keyCol);
-        f.dataCol->setText(side.dataCol);
-        f.startRow->setCurrentText(side.startRow);
-    }
-    CheckValue::setValue(ChkTxtReport, m_Option->TxtReport() ? 1 : 0);
+    // Every session opens with the report workbook and all three of its sheets chosen (the
+    // settings say so, whatever the file held).
+    m_Fields.load(*m_Settings, *m_Option);
 }
 
 bool frmSession::SaveToIniFile()
@@ -428,7 +221,7 @@ bool frmSession::SaveToIniFile()
     if (m_Untitled || m_Settings->filePath() != m_IniFileName) return false;
     // The values the window shows are the ones saved, also when no comparison has taken them
     // yet (a save from the menu, or at closing).
-    ApplyFormToSettings();
+    m_Fields.store(*m_Settings, SSTab1->currentIndex());
     if (m_Settings->Write()) return true;
     m_SaveError = m_Settings->writeError();
     return false;
@@ -440,14 +233,14 @@ bool frmSession::Save2IniFile(const QString &strFileName)
     if (!m_Loaded || !m_Settings) return false;
     // Workbook names are relative to the project's folder: a project saved into another folder
     // keeps pointing at the same workbooks.
-    ApplyFormToSettings();
+    m_Fields.store(*m_Settings, SSTab1->currentIndex());
     m_Settings->moveTo(strFileName);
     SetIniFileName(strFileName, false);
-    for (bool left : {true, false}) {
-        QLineEdit *box = sideFields(left).file;
-        const QString name = m_Settings->side(left).fileName;
-        if (box->text() != name) box->setText(name);
+    for (Side side : kBothSides) {
+        const auto f = SessionFields::field(side, SessionFields::File);
+        m_Fields.setText(f, m_Settings->side(isLeft(side)).fileName);
     }
+    showFields(m_Fields);
     if (!SaveToIniFile()) return false;
 
     // The saved project becomes the template of new sessions, naming its workbooks and report
@@ -472,52 +265,15 @@ QString frmSession::ResolveFileName(const QString &name) const
 
 void frmSession::ApplyFormToConfig(ClsCompareCore &core)
 {
-    ApplyFormToSettings();
+    m_Fields.store(*m_Settings, SSTab1->currentIndex());
     m_Settings->applyToSides(*core.m_leftObj, *core.m_rightObj);
-}
-
-void frmSession::ApplyFormToSettings()
-{
-    for (bool left : {true, false}) {
-        const SideFields f = sideFields(left);
-        SessionSettings::Side &side = m_Settings->side(left);
-        side.fileName = f.file->text();
-        side.startRow = f.startRow->currentText();
-        side.keyCol = f.keyCol->text();
-        side.dataCol = f.dataCol->text();
-    }
-    ClsSessionOption &o = *m_Option;
-    o.setTabIndex(SSTab1->currentIndex());
-    o.setCompareMethod(OptCompareMethod[0]->isChecked() ? ClsSessionOption::CompareRowByRow
-                                                        : ClsSessionOption::CompareByKey);
-    o.setTxtReport(ticked(ChkTxtReport));
-    o.setShowDiffInXls(ticked(ChkShowDiffInXls));
-    o.setShowLeftSingleInXls(ticked(ChkShowLeftSingleInXls));
-    o.setShowRightSingleInXls(ticked(ChkShowRightSingleInXls));
-    o.setCompareAllCol(ticked(ChkCompareAllCol));
-    o.setShowXlsReport(ticked(ChkExcelReport));
-    o.setUseScript(CheckValue::value(chkUseScript) == 1);
-    // A name that could leave the Script folder is no script chosen.
-    if (!o.setScriptFileName(CboScriptName->currentText().trimmed()))
-        o.setScriptFileName(QString());
-    o.setCompareItem(ModVbControls::GetCheckArrayMask(ChkCompareContent, 2));
-    o.setReportPath(txtReportPath->text());
-    o.setSameToLeft(ticked(ChkSameToLeft));
 }
 
 void frmSession::ApplyOptionToForm()
 {
-    const ClsSessionOption &o = *m_Option;
-    OptCompareMethod[o.CompareMethod() == ClsSessionOption::CompareRowByRow ? 0 : 1]->setChecked(
-        true);
-    CboScriptName->setCurrentText(o.ScriptFileName());
-    CheckValue::setValue(chkUseScript, ModVbControls::BoolToCheckValue(o.UseScript()));
-    CheckValue::setValue(ChkCompareAllCol, ModVbControls::BoolToCheckValue(o.CompareAllCol()));
-    ModVbControls::SetCheckArrayMask(ChkCompareContent, 2, o.CompareItem());
-    txtReportPath->setText(o.ReportPath());
-    CheckValue::setValue(ChkSameToLeft, ModVbControls::BoolToCheckValue(o.SameToLeft()));
-    if (o.TabIndex() == 0 || o.TabIndex() == 1) SSTab1->setCurrentIndex(o.TabIndex());
-    CboScriptName->setEnabled(CheckValue::value(chkUseScript) == 1);
+    showFields(m_Fields);
+    const int page = m_Option->TabIndex();
+    if (page == 0 || page == 1) SSTab1->setCurrentIndex(page);
 }
 
 bool frmSession::CheckCoreOptions(ClsCompareCore &core, bool blnShowDetail)
@@ -539,167 +295,73 @@ void frmSession::FillScriptList()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Coupled fields
-
-void frmSession::ChkSameToLeft_Click()
-{
-    if (CheckValue::value(ChkSameToLeft) == 1) {
-        for (int field = 0; field < 3; ++field)
-            CopyLeftToRight(field);
-        cboRightStartRow->setEnabled(false);
-        txtRightKeyCol->setEnabled(false);
-        txtRightDataCol->setEnabled(false);
-    } else {
-        cboRightStartRow->setEnabled(true);
-        txtRightKeyCol->setEnabled(!OptCompareMethod[0]->isChecked());
-        txtRightDataCol->setEnabled(CheckValue::value(ChkCompareAllCol) != 1);
-    }
-}
-
-void frmSession::CopyLeftToRight(int field)
-{
-    if (CheckValue::value(ChkSameToLeft) != 1) return;
-    switch (field) {
-    case 0:
-        if (cboRightStartRow->currentText() != cboLeftStartRow->currentText())
-            cboRightStartRow->setCurrentText(cboLeftStartRow->currentText());
-        break;
-    case 1:
-        if (txtRightKeyCol->text() != txtLeftKeyCol->text())
-            txtRightKeyCol->setText(txtLeftKeyCol->text());
-        break;
-    default:
-        if (txtRightDataCol->text() != txtLeftDataCol->text())
-            txtRightDataCol->setText(txtLeftDataCol->text());
-        break;
-    }
-}
-
-void frmSession::OptCompareMethod_Click()
-{
-    const bool rowByRow = OptCompareMethod[0]->isChecked();
-    txtLeftKeyCol->setEnabled(!rowByRow);
-    txtRightKeyCol->setEnabled(CheckValue::value(ChkSameToLeft) == 1 ? false : !rowByRow);
-    if (rowByRow) CheckValue::setValue(ChkCompareAllCol, 1);
-}
-
-void frmSession::ChkCompareAllCol_Click()
-{
-    const bool listed = CheckValue::value(ChkCompareAllCol) != 1;
-    txtLeftDataCol->setEnabled(listed);
-    txtRightDataCol->setEnabled(CheckValue::value(ChkSameToLeft) == 1 ? false : listed);
-}
-
-void frmSession::chkUseScript_Click()
-{
-    CboScriptName->setEnabled(CheckValue::value(chkUseScript) == 1);
-}
-
-void frmSession::ApplyCoupledRules()
-{
-    OptCompareMethod_Click();
-    ChkCompareAllCol_Click();
-    ChkSameToLeft_Click();
-    chkUseScript_Click();
-    if (m_ChkGroup) m_ChkGroup->OnFatherChecked();
-}
-
-// ---------------------------------------------------------------------------------------------
 // Sheet lists and workbooks
 
-frmSession::SideFields frmSession::sideFields(bool left) const
+TSingleSideConfig *frmSession::engineSide(Side side) const
 {
-    if (left)
-        return {TxtLeftFileName, cboLeftStartRow,  txtLeftKeyCol,
-                txtLeftDataCol,  m_LeftList.get(), m_LeftSide.get()};
-    return {txtRightFileName, cboRightStartRow,  txtRightKeyCol,
-            txtRightDataCol,  m_RightList.get(), m_RightSide.get()};
+    return (isLeft(side) ? m_LeftSide : m_RightSide).get();
 }
 
-bool frmSession::refreshSheets(bool left, bool tellMissing)
+SessionSheetList *frmSession::sheetList(Side side) const
 {
-    const SideFields f = sideFields(left);
+    return m_SheetLists[side].get();
+}
+
+bool frmSession::refreshSheets(Side side, bool tellMissing)
+{
+    TSingleSideConfig *config = engineSide(side);
     // The workbooks of a running comparison are not reopened under it.
-    if (m_Busy || !f.side) return true;
-    const QString name = f.file->text().trimmed();
+    if (m_Busy || !config) return true;
+    const QString name = m_Fields.text(SessionFields::field(side, SessionFields::File)).trimmed();
     if (name.isEmpty()) return true;
-    f.side->setFileName(ResolveFileName(name));
-    if (QFileInfo(f.side->FileName()).isFile()) {
+    config->setFileName(ResolveFileName(name));
+    if (QFileInfo(config->FileName()).isFile()) {
         // The read lets the event loop run (with the main window's Cancel): this window is
         // not closed under it, and a Cancel of an earlier run is not meant for it.
         ModCompare::SetCancelCompare(false);
         ++m_Reading;
-        f.side->RefreshWorkSheet2ListView(*f.sheets);
+        config->RefreshWorkSheet2ListView(*sheetList(side));
         --m_Reading;
         return !ModCompare::IsCancelCompare();
     }
     // The sheets of a workbook that is not there would be taken for its sheets.
-    f.sheets->clear();
-    if (tellMissing)
-        ModCommon::ShowMsg(notAFileText(name, f.side->FileName()), win::vbCritical, kTitle);
+    sheetList(side)->clear();
+    if (tellMissing) tell(SessionFields::notAFile(name, config->FileName()));
     return true;
-}
-
-QString frmSession::notAFileText(const QString &name, const QString &path)
-{
-    // A folder or a pipe is named as what it is: "does not exist" would send the user looking
-    // for a file that is there. Nothing is opened to tell, so a pipe never makes us wait.
-    const QFileInfo info(path);
-    if (info.isDir())
-        return text(sectionKey("FileNameCheck_IsFolder"),
-                    QStringLiteral("这是文件夹，不是工作簿文件")) +
-               QStringLiteral(" -- ") + name;
-    if (info.exists())
-        return text(sectionKey("FileNameCheck_IsDevice"),
-                    QStringLiteral("这是设备或管道，不是普通文件")) +
-               QStringLiteral(" -- ") + name;
-    return text(sectionKey("FileNameCheck_NotExist"), QStringLiteral("文件不存在")) +
-           QStringLiteral(" -- ") + name;
 }
 
 void frmSession::CmdLeft_Refresh_Sheet_Click()
 {
-    refreshSheets(true);
+    refreshSheets(Side::Left);
 }
 
 void frmSession::CmdRight_Refresh_Sheet_Click()
 {
-    refreshSheets(false);
+    refreshSheets(Side::Right);
 }
 
 bool frmSession::RefreshSheetLists()
 {
-    return refreshSheets(true) && refreshSheets(false);
+    return refreshSheets(Side::Left) && refreshSheets(Side::Right);
 }
 
-bool frmSession::SelectWorkbookFile(QLineEdit *box, TSingleSideConfig &side)
+bool frmSession::SelectWorkbookFile(Side side)
 {
-    QString near = workbookFolder();
+    QString near = m_Fields.workbookFolder(*m_Settings);
     if (near.isEmpty()) near = UserFilesFolder();
     const QString path = ModFile::ShowOpenFileDialog(
         ModMain::WorkbookDialogFolder(near), kWorkbookFilter, QStringLiteral("打开文件"), 0, false);
     if (path.isEmpty()) return false;
-    box->setText(path);
-    side.CloseDoc();
+    SetWorkbookName(side, path);
+    engineSide(side)->CloseDoc();
     ModMain::RememberOpenPath(path);
     return true;
 }
 
-void frmSession::selectWorkbook(bool left)
+void frmSession::selectWorkbook(Side side)
 {
-    const SideFields f = sideFields(left);
-    if (m_Busy || !f.side) return;
-    if (SelectWorkbookFile(f.file, *f.side)) refreshSheets(left);
-}
-
-void frmSession::CmdLeftSelectFile_Click()
-{
-    selectWorkbook(true);
-}
-
-void frmSession::CmdRightSelectFile_Click()
-{
-    selectWorkbook(false);
+    if (m_Busy || !engineSide(side)) return;
+    if (SelectWorkbookFile(side)) refreshSheets(side);
 }
 
 void frmSession::FileBox_OLEDragDrop(QLineEdit *box, QEvent *event)
@@ -718,12 +380,17 @@ void frmSession::FileBox_OLEDragDrop(QLineEdit *box, QEvent *event)
     box->setText(path);
 }
 
+void frmSession::SetWorkbookName(Side side, const QString &name)
+{
+    if (m_Fields.setText(SessionFields::field(side, SessionFields::File), name))
+        showFields(m_Fields);
+}
+
 void frmSession::SwitchLeftRight()
 {
     if (m_Busy) return;
-    const QString left = TxtLeftFileName->text();
-    TxtLeftFileName->setText(txtRightFileName->text());
-    txtRightFileName->setText(left);
+    m_Fields.swapFiles();
+    showFields(m_Fields);
     RefreshSheetLists();
 }
 
@@ -737,117 +404,71 @@ void frmSession::SessionOption_Click()
     frmSessionOption::ShowModal(m_Option.get(), this);
 }
 
-void frmSession::showPage(int page)
+void frmSession::tell(const SessionFields::Problem &problem)
 {
-    SSTab1->setCurrentIndex(page);
-}
-
-void frmSession::pointAtField(QWidget *field)
-{
-    if (field->isEnabled()) {
-        field->setFocus();
-        return;
-    }
+    if (problem.page >= 0 && problem.pageFirst) SSTab1->setCurrentIndex(problem.page);
+    ModCommon::ShowMsg(text(sectionKey(problem.key), problem.defaultText) + problem.detail,
+                       problem.icon, kTitle);
+    if (problem.page >= 0 && !problem.pageFirst) SSTab1->setCurrentIndex(problem.page);
     // A disabled box cannot take the focus: the control that disabled it takes it, so that the
     // user sees what to change.
-    QWidget *governing = nullptr;
-    if ((field == txtRightKeyCol || field == txtRightDataCol || field == cboRightStartRow) &&
-        CheckValue::value(ChkSameToLeft) == 1)
-        governing = ChkSameToLeft;
-    else if (field == txtLeftKeyCol || field == txtRightKeyCol)
-        governing = OptCompareMethod[1];
-    else if (field == txtLeftDataCol || field == txtRightDataCol)
-        governing = ChkCompareAllCol;
-    if (governing) governing->setFocus();
+    if (problem.field == SessionFields::NoField) return;
+    const SessionFields::Field at = m_Fields.pointAt(problem.field);
+    if (at != SessionFields::NoField) fieldControl(at)->setFocus();
 }
 
-bool frmSession::CheckFileName(QLineEdit *box)
+bool frmSession::checkFields()
 {
-    const QString name = box->text().trimmed();
-    if (name.isEmpty()) {
-        ModCommon::ShowMsg(
-            text(sectionKey("FileNameCheck_EmptyPrompt"), QStringLiteral("请先设置文件名")),
-            win::vbCritical, kTitle);
-    } else if (!QFileInfo(ResolveFileName(name)).isFile()) {
-        ModCommon::ShowMsg(notAFileText(name, ResolveFileName(name)), win::vbCritical, kTitle);
-    } else {
-        return true;
+    using F = SessionFields;
+    m_Fields.normalizeCommas();
+    showFields(m_Fields);
+    std::optional<F::Problem> problem;
+    for (F::Field f : {F::LeftFile, F::RightFile})
+        if (!problem) problem = m_Fields.CheckFileName(f, *m_Settings);
+    for (F::Field f : F::kColumnFields)
+        if (!problem) problem = m_Fields.CheckColumnText(f);
+    if (!problem) {
+        m_Option->SetSelected();
+        problem = F::checkSheets(*m_Option);
     }
-    showPage(0);
-    pointAtField(box);
-    return false;
-}
-
-bool frmSession::CheckColumnText(QLineEdit *box)
-{
-    if (ModExcel::IsValidColumnList(box->text())) return true;
-    ModCommon::ShowMsg(text(sectionKey("InvalidColPrompt"), QStringLiteral("输入列无效")),
-                       win::vbCritical, kTitle);
-    showPage(0);
-    pointAtField(box);
-    return false;
+    if (problem) tell(*problem);
+    return !problem;
 }
 
 bool frmSession::DoCompare(bool inDetail)
 {
     SessionHost *main = m_Host;
     if (m_Busy || !m_Core || (main && main->IsBusy())) return false;
-
-    const QList<QLineEdit *> columns = {txtLeftKeyCol, txtLeftDataCol, txtRightKeyCol,
-                                        txtRightDataCol};
-    for (QLineEdit *box : columns) {
-        const QString normal = ModMain::NormalizeCommas(box->text());
-        if (normal != box->text()) box->setText(normal);
-    }
-    if (!CheckFileName(TxtLeftFileName) || !CheckFileName(txtRightFileName)) return false;
-    for (QLineEdit *box : columns)
-        if (!CheckColumnText(box)) return false;
-
-    m_Option->SetSelected();
-    if (!m_Option->IsSelectedOk()) {
-        ModCommon::ShowMsg(
-            text(sectionKey("SelectSheetsPrompt"), QStringLiteral("请选择要比较的工作表")),
-            win::vbCritical, kTitle);
-        return false;
-    }
+    if (!checkFields()) return false;
     ApplyFormToConfig(*m_Core);
     // The checks read both workbooks while the event loop runs.
     ++m_Reading;
     const bool checked = CheckCoreOptions(*m_Core, inDetail);
     --m_Reading;
     if (!checked) return false;
-    if (m_Option->UseScript() && m_Option->ScriptFileName().isEmpty()) {
-        showPage(2);
-        ModCommon::ShowMsg(
-            text(sectionKey("InvalidScriptFilePrompt"), QStringLiteral("请选择一个脚步文件")),
-            win::vbCritical, kTitle);
+    if (const auto problem = SessionFields::checkScript(*m_Option)) {
+        tell(*problem);
         return false;
     }
     m_Option->setCompareInDetail(inDetail);
     // A relative report folder lies beside the project, as its workbooks do; the project keeps
     // the folder as typed. A project never saved has no folder of its own: its reports go below
     // the user's report folder, not beside the program.
-    const QString typed = txtReportPath->text().trimmed();
-    if (!typed.isEmpty()) {
-        const QString base = hasProjectFile() ? projectFolder() : ModPub::GetTempDir();
-        m_Option->setReportPath(SessionSettings::GetAbsolutePath(base, typed));
-    }
+    const QString report =
+        m_Fields.runReportPath(hasProjectFile() ? projectFolder() : ModPub::GetTempDir());
+    if (!report.isEmpty()) m_Option->setReportPath(report);
     m_RunReportPath = m_Option->ReportPath();
     m_Core->CompareSheetEntry(inDetail);
-    if (m_Option) m_Option->setReportPath(txtReportPath->text());
+    if (m_Option) m_Option->setReportPath(m_Fields.text(SessionFields::ReportPath));
     return true;
 }
 
 void frmSession::CmdCompare_Click()
 {
-    if (ticked(ChkExcelReport) || ticked(ChkTxtReport)) {
+    if (const auto problem = m_Fields.checkReportKind())
+        tell(*problem);
+    else
         DoCompare(false);
-        return;
-    }
-    showPage(1);
-    ModCommon::ShowMsg(
-        text(sectionKey("SelectReportPrompt"), QStringLiteral("请至少选择一种报告方式")),
-        win::vbExclamation, kTitle);
 }
 
 void frmSession::CmdCompareDetail_Click()
@@ -879,36 +500,7 @@ void frmSession::SwitchLanguage()
     // Its caption is the report-workbook box standing in the caption's row.
     m_Language->SkipControlByName(QStringLiteral("FrameXlsReport"));
     m_Language->LoadLanguageOfForm(m_Controls.form());
-
-    OptCompareMethod[0]->setText(
-        text(sectionKey("OptCompareMethod0"), OptCompareMethod[0]->text()));
-    OptCompareMethod[1]->setText(
-        text(sectionKey("OptCompareMethod1"), OptCompareMethod[1]->text()));
-    ChkCompareContent[0]->setText(
-        text(sectionKey("CompareItem_Data"), ChkCompareContent[0]->text()));
-    ChkCompareContent[1]->setText(
-        text(sectionKey("CompareItem_Formula"), ChkCompareContent[1]->text()));
-    ChkCompareContent[2]->setText(
-        text(sectionKey("CompareItem_Memo"), ChkCompareContent[2]->text()));
-    const char *tabKeys[] = {"TabCaption1", "TabCaption2", "TabCaption3"};
-    for (int i = 0; i < 3; ++i)
-        SSTab1->setTabText(i, text(sectionKey(tabKeys[i]), SSTab1->tabText(i)));
-    const QString header = text(sectionKey("worksheet"), QStringLiteral("工作表"));
-    ListViewLeftSheets->setHeaderLabel(header);
-    ListViewRightSheets->setHeaderLabel(header);
-
-    CmdLeftSelectFile->setToolTip(
-        text(sectionKey("CmdLeftSelectFileToolTip"), QStringLiteral("选择左边待比较文件")));
-    CmdLeft_Refresh_Sheet->setToolTip(
-        text(sectionKey("CmdLeft_Refresh_SheetToolTip"), QStringLiteral("刷新左边工作表")));
-    CmdRightSelectFile->setToolTip(
-        text(sectionKey("CmdRightSelectFileToolTip"), QStringLiteral("选择右边待比较文件")));
-    CmdRight_Refresh_Sheet->setToolTip(
-        text(sectionKey("CmdRight_Refresh_SheetToolTip"), QStringLiteral("刷新右边工作表")));
-    CmdCompare->setToolTip(
-        text(sectionKey("CmdExportReportToolTip"), QStringLiteral("直接输出比较报告")));
-    CmdCompareDetail->setToolTip(
-        text(sectionKey("CmdCompareDetailToolTip"), QStringLiteral("在详细比较窗口中比较")));
+    loadTexts(*m_Language);
 
     m_Layout.fitCaptions();
     updateMinimumSize();
@@ -1191,21 +783,6 @@ void frmSession::Form_Resize()
                                         TwipsGeometry::width(ListViewLeftSheets));
     ModListView::SetListViewColumnWidth(ListViewRightSheets, 0,
                                         TwipsGeometry::width(ListViewRightSheets));
-}
-
-void frmSession::SetTabOrder()
-{
-    ClsVbTab tab;
-    tab.AddSons({TxtLeftFileName, CmdLeftSelectFile, txtRightFileName, CmdRightSelectFile,
-                 ListViewLeftSheets, CmdLeft_Refresh_Sheet, ListViewRightSheets,
-                 CmdRight_Refresh_Sheet, CmdCompare, CmdCompareDetail, SSTab1});
-    tab.AddSons({FrameCompareMethod, OptCompareMethod[0], OptCompareMethod[1], ChkCompareAllCol,
-                 cboLeftStartRow, txtLeftKeyCol, txtLeftDataCol, ChkSameToLeft, cboRightStartRow,
-                 txtRightKeyCol, txtRightDataCol, ChkCompareContent[0], ChkCompareContent[1],
-                 ChkCompareContent[2]});
-    tab.AddSons({txtReportPath, ChkTxtReport, ChkExcelReport, ChkShowDiffInXls,
-                 ChkShowLeftSingleInXls, ChkShowRightSingleInXls});
-    tab.AddSons({chkUseScript, CboScriptName});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/SessionControls.h"
+#include "app/SessionFields.h"
 #include "core/ClsLanguage.h"
-#include "platform/win/FormLayout.h"
+#include "engine/Side.h"
+#include "platform/win/formtemplate/FormLayout.h"
 #include "ui/FormControls.h"
 #include "ui/TwipsGeometry.h"
 
@@ -15,16 +18,7 @@
 class ClsCheckBoxGroup;
 class ClsCompareCore;
 class ClsSessionOption;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QToolButton;
-class QTreeWidget;
 class SessionCompareHost;
 class SessionHost;
 class SessionSettings;
@@ -36,7 +30,7 @@ class TSingleSideConfig;
 // and data columns, the compare method and items, the report kinds, the report folder and the
 // user script; it loads and saves them as one project file (".vrk"), checks them and runs the
 // comparison in its own engine.
-class frmSession : public QWidget
+class frmSession : public QWidget, private SessionControls
 {
     Q_OBJECT
 
@@ -65,6 +59,8 @@ public:
     void CmdRight_Refresh_Sheet_Click();
     void SwitchLanguage();
     void SwitchLeftRight();
+    // Puts a workbook's name into a side's file box, as typing it would.
+    void SetWorkbookName(Side side, const QString &name);
 
     // Every activation of the window in the main window's MDI area.
     void Form_Activate();
@@ -98,50 +94,6 @@ public:
     // window's minimum size.
     QSize minimumSizeHint() const override;
 
-    // Controls, named as the language file knows them.
-    QLabel *lblLeftFileName = nullptr;
-    QLabel *lblrightFileName = nullptr;
-    QLineEdit *TxtLeftFileName = nullptr;
-    QLineEdit *txtRightFileName = nullptr;
-    QToolButton *CmdLeftSelectFile = nullptr;
-    QToolButton *CmdRightSelectFile = nullptr;
-    QToolButton *CmdLeft_Refresh_Sheet = nullptr;
-    QToolButton *CmdRight_Refresh_Sheet = nullptr;
-    QTreeWidget *ListViewLeftSheets = nullptr;
-    QTreeWidget *ListViewRightSheets = nullptr;
-    QPushButton *CmdCompare = nullptr;
-    QPushButton *CmdCompareDetail = nullptr;
-    QTabWidget *SSTab1 = nullptr;
-    // Page 0: compare options.
-    QGroupBox *FrameCompareMethod = nullptr;
-    QList<QRadioButton *> OptCompareMethod; // 0 row by row, 1 by key columns
-    QCheckBox *ChkCompareAllCol = nullptr;
-    QGroupBox *Frame1 = nullptr;
-    QLabel *lblLeftStartRow = nullptr, *lblLeftKeyCol = nullptr, *lblLeftDataCol = nullptr;
-    QComboBox *cboLeftStartRow = nullptr;
-    QLineEdit *txtLeftKeyCol = nullptr;
-    QLineEdit *txtLeftDataCol = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    QCheckBox *ChkSameToLeft = nullptr;
-    QLabel *lblRightStartRow = nullptr, *lblRightKeyCol = nullptr, *lblRightDataCol = nullptr;
-    QComboBox *cboRightStartRow = nullptr;
-    QLineEdit *txtRightKeyCol = nullptr;
-    QLineEdit *txtRightDataCol = nullptr;
-    QGroupBox *Frame3 = nullptr;
-    QList<QCheckBox *> ChkCompareContent; // values, formulas, comments
-    // Page 1: report.
-    QGroupBox *frameTxtReport = nullptr;
-    QLineEdit *txtReportPath = nullptr;
-    QCheckBox *ChkTxtReport = nullptr;
-    QGroupBox *FrameXlsReport = nullptr;
-    QCheckBox *ChkExcelReport = nullptr;
-    QCheckBox *ChkShowDiffInXls = nullptr;
-    QCheckBox *ChkShowLeftSingleInXls = nullptr;
-    QCheckBox *ChkShowRightSingleInXls = nullptr;
-    // Page 2: rules.
-    QCheckBox *chkUseScript = nullptr;
-    QComboBox *CboScriptName = nullptr;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -150,8 +102,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildControls();
-    void connectRules();
     void Form_Load();
     void Form_Resize();
     // Where the resize rules put the top area's controls for a window of the given outer size
@@ -178,45 +128,32 @@ private:
     bool SaveToIniFile();
     QString ResolveFileName(const QString &name) const;
     void ApplyFormToConfig(ClsCompareCore &core);
-    // The fields into the settings: each side's texts as typed, the page shown, the method,
-    // items, report kinds and folder, and the script.
-    void ApplyFormToSettings();
     void ApplyOptionToForm();
     bool CheckCoreOptions(ClsCompareCore &core, bool blnShowDetail);
-    bool CheckFileName(QLineEdit *box);
-    bool CheckColumnText(QLineEdit *box);
     // True when the run took place.
     bool DoCompare(bool inDetail);
+    // The checks of the fields before a run; false after telling the first problem.
+    bool checkFields();
     // False when the user cancelled a read (the other side is then left alone).
     bool RefreshSheetLists();
-    bool SelectWorkbookFile(QLineEdit *box, TSingleSideConfig &side);
+    bool SelectWorkbookFile(Side side);
     void FillScriptList();
-    void SetTabOrder();
 
-    void CmdLeftSelectFile_Click();
-    void CmdRightSelectFile_Click();
     void CmdCompare_Click();
     void CmdCompareDetail_Click();
     void FileBox_OLEDragDrop(QLineEdit *box, QEvent *event);
     void AutoRunWhenIdle();
 
-    // Coupled fields.
-    void ChkSameToLeft_Click();
-    void CopyLeftToRight(int field);
-    void OptCompareMethod_Click();
-    void ChkCompareAllCol_Click();
-    void chkUseScript_Click();
-    void ApplyCoupledRules();
+    // An edit of a field's control: the fields take it, and the fields that follow it show.
+    void fieldEdited(SessionFields::Field f);
+    // Tells a problem the fields' checks found: its page, its message, the field to change.
+    void tell(const SessionFields::Problem &problem);
 
     // The project file's folder with its trailing "/", "" when the file object has no path.
     QString projectFolder() const;
     // True when the project file object points at the session's own project file.
     bool hasProjectFile() const;
-    // The folder of the first workbook named (left first) whose folder exists, else "".
-    QString workbookFolder() const;
     QString text(const QString &key, const QString &defaultText);
-    void showPage(int page);
-    void pointAtField(QWidget *field);
     // The width in pixels the tab control needs to show its pages' controls whole.
     int pagesWidth() const;
     // The close question when the project file could not be saved; true when cancelled.
@@ -225,22 +162,12 @@ private:
     // Cancel stays; true when the close is cancelled.
     bool closeAnswered(int answer);
 
-    // One side's fields with its engine side.
-    struct SideFields
-    {
-        QLineEdit *file;
-        QComboBox *startRow;
-        QLineEdit *keyCol;
-        QLineEdit *dataCol;
-        SessionSheetList *sheets;
-        TSingleSideConfig *side;
-    };
-    SideFields sideFields(bool left) const;
+    TSingleSideConfig *engineSide(Side side) const;
+    SessionSheetList *sheetList(Side side) const;
     // A missing workbook empties the list; with tellMissing a message names it.
     // False when the user cancelled the workbook's read.
-    bool refreshSheets(bool left, bool tellMissing = false);
-    QString notAFileText(const QString &name, const QString &path);
-    void selectWorkbook(bool left);
+    bool refreshSheets(Side side, bool tellMissing = false);
+    void selectWorkbook(Side side);
 
     QString m_IniFileName;
     // The report folder of the last run, as the run used it.
@@ -267,10 +194,9 @@ private:
     std::unique_ptr<SessionSettings> m_Settings;
     std::unique_ptr<ClsCheckBoxGroup> m_ChkGroup;
     std::unique_ptr<ClsLanguage> m_Language;
-    std::unique_ptr<SessionSheetList> m_LeftList;
-    std::unique_ptr<SessionSheetList> m_RightList;
+    SidePair<std::unique_ptr<SessionSheetList>> m_SheetLists;
+    SessionFields m_Fields;
     FormControls m_Controls;
     // The design client size, 11295 x 8235 twips.
     FormLayout m_Layout{this, QSize(11295, 8235), TwipsGeometry::layoutUnits()};
-    QList<QWidget *> m_PageControls;
 };

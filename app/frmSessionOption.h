@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win/FormLayout.h"
+#include "platform/win/formtemplate/FormLayout.h"
 #include "ui/ClsOptionTab.h"
 #include "ui/FormControls.h"
 #include "ui/LanguageWindow.h"

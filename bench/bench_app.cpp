@@ -25,7 +25,7 @@
 #include "platform/excel/Workbooks.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/shell/ShellExecute.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -142,7 +142,7 @@ int runEngine(const QString &folder)
     core.SetAppendOpt(options);
     core.m_leftObj->setFileName(folder + QStringLiteral("/left.xlsx"));
     core.m_rightObj->setFileName(folder + QStringLiteral("/right.xlsx"));
-    for (auto side : {core.m_leftObj, core.m_rightObj}) {
+    for (const auto &side : {core.m_leftObj, core.m_rightObj}) {
         side->setStartRow(1);
         side->setKeyCol(QStringLiteral("A"));
         side->InitDoc();
@@ -168,19 +168,22 @@ int runSession(const QString &folder)
     main->sessions().OpenSessionWindow(QString());
     QApplication::processEvents();
     frmSession *frm = main->sessions().ActiveSessionWindow();
+    // The window's controls, by the names the language file knows them by.
     if (!frm) return 1;
-    frm->TxtLeftFileName->setText(folder + QStringLiteral("/left.xlsx"));
-    frm->txtRightFileName->setText(folder + QStringLiteral("/right.xlsx"));
-    frm->CmdLeft_Refresh_Sheet->click();
-    frm->CmdRight_Refresh_Sheet->click();
-    frm->txtLeftKeyCol->setText(QStringLiteral("A"));
-    frm->txtReportPath->setText(reports);
-    frm->ChkTxtReport->setChecked(true);
+    frm->findChild<QLineEdit *>(QStringLiteral("TxtLeftFileName"))
+        ->setText(folder + QStringLiteral("/left.xlsx"));
+    frm->findChild<QLineEdit *>(QStringLiteral("txtRightFileName"))
+        ->setText(folder + QStringLiteral("/right.xlsx"));
+    frm->findChild<QToolButton *>(QStringLiteral("CmdLeft_Refresh_Sheet"))->click();
+    frm->findChild<QToolButton *>(QStringLiteral("CmdRight_Refresh_Sheet"))->click();
+    frm->findChild<QLineEdit *>(QStringLiteral("txtLeftKeyCol"))->setText(QStringLiteral("A"));
+    frm->findChild<QLineEdit *>(QStringLiteral("txtReportPath"))->setText(reports);
+    frm->findChild<QCheckBox *>(QStringLiteral("ChkTxtReport"))->setChecked(true);
     QApplication::processEvents();
 
     QElapsedTimer clock;
     clock.start();
-    frm->CmdCompare->click();
+    frm->findChild<QPushButton *>(QStringLiteral("CmdCompare"))->click();
     const double secs = clock.nsecsElapsed() / 1e9;
     if (!reportsWritten(reports)) return 1;
     std::printf("%.3f\n", secs);

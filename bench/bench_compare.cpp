@@ -26,7 +26,7 @@
 #include "platform/excel/Workbooks.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/shell/ShellExecute.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -266,7 +266,7 @@ int runCompare(const QString &folder, int columns, const QString &figure, int me
     core.SetAppendOpt(options);
     core.m_leftObj->setFileName(fileOf(folder, columns, false));
     core.m_rightObj->setFileName(fileOf(folder, columns, true));
-    for (auto side : {core.m_leftObj, core.m_rightObj}) {
+    for (const auto &side : {core.m_leftObj, core.m_rightObj}) {
         side->setStartRow(1);
         side->setKeyCol(keyColumns);
         side->setDataCol(QString());

@@ -19,7 +19,7 @@
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/XlsReader.h"
 #include "platform/excel/XlsxReader.h"
-#include "platform/excel/tests/XlsBuilder.h"
+#include "platform/excel/tests/support/XlsBuilder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,6 +39,8 @@ bool addPart(zip_t *z, const char *name, const std::string &data)
 {
     // libzip keeps the buffer until zip_close; copy it into memory it may free
     void *copy = std::malloc(data.size());
+    if (!copy) return false;
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): bytes of a part, not a C string
     std::memcpy(copy, data.data(), data.size());
     zip_source_t *src = zip_source_buffer(z, copy, data.size(), 1);
     return src && zip_file_add(z, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) >= 0;

@@ -27,7 +27,7 @@
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/windows/SheetWindows.h"
 #include "platform/win/Gdi.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>

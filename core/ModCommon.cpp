@@ -5,7 +5,7 @@
 #include "platform/text/BasicError.h"
 #include "platform/text/BasicText.h"
 #include "platform/text/ColumnLetters.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <cmath>
 #include <utility>

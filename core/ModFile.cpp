@@ -2,7 +2,7 @@
 
 #include "core/ModString.h"
 #include "platform/files/FileSystem.h"
-#include "platform/win/FileDialog.h"
+#include "platform/win/dialogs/FileDialog.h"
 
 #include <QStringList>
 

@@ -9,7 +9,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Window.h"
 #include "platform/text/BasicError.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <exception>
 

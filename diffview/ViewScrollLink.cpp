@@ -4,7 +4,7 @@
 #include "diffview/HookManagerSeam.h"
 #include "platform/excel/Application.h"
 #include "platform/text/BasicError.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QPointer>
 #include <exception>

@@ -6,7 +6,7 @@
 #include "platform/excel/Workbook.h"
 #include "platform/excel/WorkbookData.h"
 #include "platform/text/BasicError.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 #include "ui/ModDialog.h"
 
 #include <QDir>

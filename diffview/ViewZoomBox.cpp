@@ -2,7 +2,7 @@
 
 #include "core/ModCommon.h"
 #include "platform/text/BasicText.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

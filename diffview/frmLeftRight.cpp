@@ -21,9 +21,10 @@
 #include "platform/excel/Window.h"
 #include "platform/text/BasicError.h"
 #include "platform/text/BasicText.h"
-#include "platform/win/FormTemplate.h"
-#include "platform/win/MessageBox.h"
 #include "platform/win/Windows.h"
+#include "platform/win/dialogs/FileDialog.h"
+#include "platform/win/dialogs/MessageBox.h"
+#include "platform/win/formtemplate/FormTemplate.h"
 #include "ui/ClsSplitWnd.h"
 #include "ui/TwipsGeometry.h"
 

@@ -12,7 +12,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/WorkbookPrefetch.h"
 #include "platform/text/BasicError.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <exception>
 

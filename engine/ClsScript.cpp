@@ -5,7 +5,7 @@
 #include "platform/text/AnsiText.h"
 #include "platform/vbscript/Parser.h"
 #include "platform/vbscript/ScriptControl.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>

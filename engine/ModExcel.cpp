@@ -8,7 +8,7 @@
 #include "platform/excel/WorkbookFile.h"
 #include "platform/excel/Workbooks.h"
 #include "platform/text/BasicError.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QDebug>
 #include <QFileInfo>

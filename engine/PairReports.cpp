@@ -13,7 +13,7 @@
 #include "platform/files/SiblingTemp.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/text/BasicError.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>

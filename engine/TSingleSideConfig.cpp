@@ -20,7 +20,7 @@
 #include "platform/excel/WorkbookPrefetch.h"
 #include "platform/excel/Workbooks.h"
 #include "platform/excel/Worksheet.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QDebug>
 #include <algorithm>

@@ -7,7 +7,8 @@ packages=(
   libzip-dev zlib1g-dev libpugixml-dev libpcre2-dev
   googletest libgtest-dev libgmock-dev
   python3-openpyxl
-  clang-format
+  clang-format clang-tidy
+  clang libclang-rt-14-dev
   fonts-wqy-zenhei
   xvfb openbox x11-utils
   xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin

@@ -2,8 +2,8 @@
 
 #include "core/ModCommon.h"
 #include "core/ModFile.h"
-#include "platform/win/FileDialog.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/FileDialog.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QDir>
 #include <QStringList>

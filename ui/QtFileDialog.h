@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win/FileDialog.h"
+#include "platform/win/dialogs/FileDialog.h"
 
 // The program's open and save dialogs on the desktop (QFileDialog), behind the platform seam.
 // The seam's filter "Name|pattern|Name|pattern..." (patterns separated by ";") becomes Qt's

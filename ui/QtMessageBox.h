@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win/MessageDialog.h"
+#include "platform/win/messagedialog/MessageDialog.h"
 
 // The program's message boxes on the desktop: the message dialog every program shows, titled
 // "Quorva" when asked without a title.

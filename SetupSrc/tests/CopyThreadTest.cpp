@@ -6,7 +6,7 @@
 #include "SetupSrc/TSetupRule.h"
 #include "SetupSrc/tests/FileSizeLimit.h"
 #include "SetupSrc/tests/SetupTestEnv.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

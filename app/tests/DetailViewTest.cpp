@@ -95,17 +95,17 @@ book('right.xlsx', [('Data', [['key', 'name', 'amount'], ['k1', 'apple', 10], ['
     frmSession *frm = newSession();
     ASSERT_TRUE(frm);
     dialogs.answer(folder() + "left.xlsx");
-    click(frm->CmdLeftSelectFile);
+    click(control<QToolButton>(frm, "CmdLeftSelectFile"));
     dialogs.answer(folder() + "right.xlsx");
-    click(frm->CmdRightSelectFile);
-    click(frm->CmdLeft_Refresh_Sheet);
-    click(frm->CmdRight_Refresh_Sheet);
-    selectSheets(frm->ListViewLeftSheets, {"Data"});
-    selectSheets(frm->ListViewRightSheets, {"Data"});
-    frm->SSTab1->setCurrentIndex(0);
-    type(frm->txtLeftKeyCol, "a");
-    frm->SSTab1->setCurrentIndex(1);
-    type(frm->txtReportPath, folder() + "out");
+    click(control<QToolButton>(frm, "CmdRightSelectFile"));
+    click(control<QToolButton>(frm, "CmdLeft_Refresh_Sheet"));
+    click(control<QToolButton>(frm, "CmdRight_Refresh_Sheet"));
+    selectSheets(control<QTreeWidget>(frm, "ListViewLeftSheets"), {"Data"});
+    selectSheets(control<QTreeWidget>(frm, "ListViewRightSheets"), {"Data"});
+    control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(0);
+    type(control<QLineEdit>(frm, "txtLeftKeyCol"), "a");
+    control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(1);
+    type(control<QLineEdit>(frm, "txtReportPath"), folder() + "out");
 
     auto *seam = dynamic_cast<LeftRightViewSeam *>(ModMain::InstallDifferenceView());
     window->sessions().setDetailView(seam);
@@ -144,7 +144,7 @@ book('right.xlsx', [('Data', [['key', 'name', 'amount'], ['k1', 'apple', 10], ['
         QTest::mouseClick(control<QPushButton>(&view, "CmdQuit"), Qt::LeftButton);
         EXPECT_TRUE(view.isUnloaded());
     });
-    click(frm->CmdCompareDetail);
+    click(control<QPushButton>(frm, "CmdCompareDetail"));
     settle();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
@@ -164,11 +164,11 @@ for row in ws.iter_rows(values_only=True):
                                                          "k2|pear|20", "k3|plum|30", "k4|fig|44"}));
 
     // The session window is ready for the next run, which sees the saved file.
-    EXPECT_TRUE(frm->CmdCompareDetail->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(frm, "CmdCompareDetail")->isEnabled());
     seam->setRunner([&](frmLeftRight &view) {
         EXPECT_EQ(view.diffRows(), (QList<int>{3, 4}));
         QTest::mouseClick(control<QPushButton>(&view, "CmdQuit"), Qt::LeftButton);
     });
-    click(frm->CmdCompareDetail);
+    click(control<QPushButton>(frm, "CmdCompareDetail"));
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
 }

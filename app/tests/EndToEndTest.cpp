@@ -170,13 +170,15 @@ TEST_F(EndToEnd, ACommandLinePairIsComparedSavedAtQuitAndComesBackAtTheNextStart
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
     ASSERT_EQ(sessionNames(), QStringList{"New Project 1"});
     frmSession *frm = session("New Project 1");
-    EXPECT_EQ(frm->TxtLeftFileName->text(), folder() + "left.xlsx");
-    EXPECT_EQ(sheetNames(frm->ListViewLeftSheets), (QStringList{"订单", "说明"}));
-    EXPECT_EQ(selectedSheets(frm->ListViewRightSheets), QStringList{"订单"});
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), folder() + "left.xlsx");
+    EXPECT_EQ(sheetNames(control<QTreeWidget>(frm, "ListViewLeftSheets")),
+              (QStringList{"订单", "说明"}));
+    EXPECT_EQ(selectedSheets(control<QTreeWidget>(frm, "ListViewRightSheets")),
+              QStringList{"订单"});
 
     const QString reportFolder = files::tempFolder() + "/";
     ASSERT_TRUE(reportFolder.startsWith(tempFolder()));
-    EXPECT_EQ(frm->txtReportPath->text(), reportFolder);
+    EXPECT_EQ(control<QLineEdit>(frm, "txtReportPath")->text(), reportFolder);
     const QStringList text = lines(reportFolder + "订单.txt");
     EXPECT_EQ(text.value(0), "比较方法：基于关键列的比较");
     EXPECT_EQ(text.value(1), "左边：" + folder() + "left.xlsx");
@@ -200,14 +202,15 @@ TEST_F(EndToEnd, ACommandLinePairIsComparedSavedAtQuitAndComesBackAtTheNextStart
 
     // The user changes the set-up: both sheets on both sides, data from row 2, comments too,
     // and the detailed text report.
-    selectSheets(frm->ListViewLeftSheets, {"订单", "说明"});
-    selectSheets(frm->ListViewRightSheets, {"订单", "说明"});
-    frm->SSTab1->setCurrentIndex(0);
-    type(frm->cboLeftStartRow, "2");
-    click(frm->ChkCompareContent[2]);
-    frm->SSTab1->setCurrentIndex(1);
-    click(frm->ChkTxtReport);
-    EXPECT_EQ(frm->cboRightStartRow->currentText(), "2") << "the right side follows the left";
+    selectSheets(control<QTreeWidget>(frm, "ListViewLeftSheets"), {"订单", "说明"});
+    selectSheets(control<QTreeWidget>(frm, "ListViewRightSheets"), {"订单", "说明"});
+    control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(0);
+    type(control<QComboBox>(frm, "cboLeftStartRow"), "2");
+    click(control<QCheckBox>(frm, "ChkCompareContent", 2));
+    control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(1);
+    click(control<QCheckBox>(frm, "ChkTxtReport"));
+    EXPECT_EQ(control<QComboBox>(frm, "cboRightStartRow")->currentText(), "2")
+        << "the right side follows the left";
 
     // Closing the program asks to save the untitled session; the name is typed without ".vrk".
     boxes.expect(vbYes);
@@ -248,19 +251,21 @@ TEST_F(EndToEnd, ACommandLinePairIsComparedSavedAtQuitAndComesBackAtTheNextStart
     start();
     ASSERT_EQ(sessionNames(), QStringList{project});
     frm = session(project);
-    EXPECT_EQ(frm->TxtLeftFileName->text(), "left.xlsx");
-    EXPECT_EQ(frm->cboLeftStartRow->currentText(), "2");
-    EXPECT_TRUE(frm->ChkCompareContent[0]->isChecked());
-    EXPECT_TRUE(frm->ChkCompareContent[2]->isChecked());
-    EXPECT_EQ(selectedSheets(frm->ListViewLeftSheets), (QStringList{"订单", "说明"}));
-    EXPECT_EQ(selectedSheets(frm->ListViewRightSheets), (QStringList{"订单", "说明"}));
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), "left.xlsx");
+    EXPECT_EQ(control<QComboBox>(frm, "cboLeftStartRow")->currentText(), "2");
+    EXPECT_TRUE(control<QCheckBox>(frm, "ChkCompareContent", 0)->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(frm, "ChkCompareContent", 2)->isChecked());
+    EXPECT_EQ(selectedSheets(control<QTreeWidget>(frm, "ListViewLeftSheets")),
+              (QStringList{"订单", "说明"}));
+    EXPECT_EQ(selectedSheets(control<QTreeWidget>(frm, "ListViewRightSheets")),
+              (QStringList{"订单", "说明"}));
     EXPECT_EQ(projectListTexts(), QStringList{"orders.vrk"});
     EXPECT_EQ(controls<QAction>(window, "mnuFileRecentFile").first()->text(), "&1 " + project);
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
 
     // Compared again, now with comments and both sheet pairs.
     ASSERT_TRUE(QFile::remove(reportFolder + "订单.txt"));
-    click(frm->CmdCompare);
+    click(control<QPushButton>(frm, "CmdCompare"));
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
     const QStringList again = lines(reportFolder + "订单.txt");
     EXPECT_TRUE(std::any_of(again.begin(), again.end(), [](const QString &l) {
@@ -381,7 +386,7 @@ TEST_F(EndToEnd, ACancelledRunLeavesTheNextRunWhole)
     frmSession *frm = session("New Project 1");
     ASSERT_TRUE(frm);
     boxes.clear();
-    click(frm->CmdCompare);
+    click(control<QPushButton>(frm, "CmdCompare"));
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
     text = lines(report);
     EXPECT_FALSE(text.contains("比较已被取消：以上结果只包括取消之前比较过的行"));

@@ -1,5 +1,6 @@
 #include "app/frmSession.h"
 #include "app/tests/SessionFixture.h"
+#include "tests/support/Controls.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/TestFiles.h"
 
@@ -75,8 +76,8 @@ TEST_F(HostileProject, CutOrRepeatedProjectsOpenWithWhatTheyHold)
         ASSERT_TRUE(TestFiles::write(path, c.text));
         frmSession *frm = openProject(path);
         ASSERT_TRUE(frm) << c.name;
-        EXPECT_EQ(frm->TxtLeftFileName->text(), c.left) << c.name;
-        EXPECT_EQ(frm->txtRightFileName->text(), c.right) << c.name;
+        EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), c.left) << c.name;
+        EXPECT_EQ(control<QLineEdit>(frm, "txtRightFileName")->text(), c.right) << c.name;
     }
     EXPECT_TRUE(boxes.shown().empty());
 }
@@ -111,7 +112,7 @@ TEST_F(HostileProject, AFailedSaveKeepsTheOldProjectAndSaysWhy)
         ASSERT_TRUE(frm) << c.what;
         // Opening writes the defaults of missing keys: those bytes are the ones to keep.
         const QByteArray before = TestFiles::read(path);
-        type(frm->TxtLeftFileName, QString(3000, 'b'));
+        type(control<QLineEdit>(frm, "TxtLeftFileName"), QString(3000, 'b'));
         c.spoil(path);
         boxes.clear();
         boxes.expect(win::vbOK);

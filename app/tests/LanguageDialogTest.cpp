@@ -149,13 +149,14 @@ TEST_F(LanguageDialog, ChoosingALanguageRecaptionsEveryOpenWindow)
         EXPECT_EQ(g_Options->LanguageFileName(), c.file);
         EXPECT_EQ(control<QMenu>(w, "mnuFile")->title(), c.menu) << c.file;
         for (frmSession *frm : w->sessions().SessionWindows())
-            EXPECT_EQ(frm->lblLeftFileName->text(), c.label) << c.file;
+            EXPECT_EQ(control<QLabel>(frm, "lblLeftFileName")->text(), c.label) << c.file;
     }
     EXPECT_EQ(control<QTreeWidget>(w, "ListView1")->headerItem()->text(0), "Projects");
     // A window opened afterwards comes up in the chosen language.
     control<QAction>(w, "mnuFileNew")->trigger();
     settle();
-    EXPECT_EQ(w->sessions().ActiveSessionWindow()->lblLeftFileName->text(), "Left file:");
+    EXPECT_EQ(control<QLabel>(w->sessions().ActiveSessionWindow(), "lblLeftFileName")->text(),
+              "Left file:");
 
     // Cancel changes nothing.
     control<QAction>(w, "mnuLanguage")->trigger();

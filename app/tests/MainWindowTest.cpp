@@ -360,8 +360,8 @@ TEST_F(MainWindow, ACommandLinePairOpensOneUntitledSessionWithBothPaths)
     start(left + "?" + right + " /A");
     EXPECT_EQ(sessionNames(), QStringList{"New Project 1"});
     frmSession *frm = session("New Project 1");
-    EXPECT_EQ(frm->TxtLeftFileName->text(), left);
-    EXPECT_EQ(frm->txtRightFileName->text(), right);
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), left);
+    EXPECT_EQ(control<QLineEdit>(frm, "txtRightFileName")->text(), right);
     EXPECT_TRUE(window->sessions().AutoRun());
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(boxes.shown()[0].prompt.contains(left));
@@ -468,12 +468,12 @@ TEST_F(MainWindow, SessionCommandsReachTheActiveWindow)
     start();
     control<QAction>(window, "mnuFileNew")->trigger();
     frmSession *frm = session("New Project 1");
-    frm->TxtLeftFileName->setText("/l.xlsx");
-    frm->txtRightFileName->setText("/r.xlsx");
+    control<QLineEdit>(frm, "TxtLeftFileName")->setText("/l.xlsx");
+    control<QLineEdit>(frm, "txtRightFileName")->setText("/r.xlsx");
     clickTool(control<QAction>(window, "tlbSwitch"));
-    EXPECT_EQ(frm->TxtLeftFileName->text(), "/r.xlsx");
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), "/r.xlsx");
     control<QAction>(window, "mnuSwitchLeftRight")->trigger();
-    EXPECT_EQ(frm->TxtLeftFileName->text(), "/l.xlsx");
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), "/l.xlsx");
     QAction *unknown = control<QToolBar>(window, "ToolbarMain")->addAction("?");
     unknown->setObjectName("tlbUnknown");
     unknown->trigger();

@@ -67,7 +67,7 @@ TEST_F(ProjectFile, SavingAnUntitledSessionAsksForANameAndGivesItsExtension)
     window->sessions().SaveActiveProjectAs();
 
     frmSession *frm = newSession();
-    type(frm->TxtLeftFileName, "l.xlsx");
+    type(control<QLineEdit>(frm, "TxtLeftFileName"), "l.xlsx");
     // Cancelled: nothing changes.
     dialogs.answer("");
     clickSave();
@@ -95,7 +95,7 @@ TEST_F(ProjectFile, SavingAnUntitledSessionAsksForANameAndGivesItsExtension)
     EXPECT_TRUE(boxes.shown().empty());
 
     // Saved again: no dialog, the file takes the window's fields.
-    type(frm->TxtLeftFileName, "m.xlsx");
+    type(control<QLineEdit>(frm, "TxtLeftFileName"), "m.xlsx");
     clickSave();
     EXPECT_EQ(leftBook(p1), "LeftFileName=m.xlsx");
     EXPECT_EQ(dialogs.asked.size(), 2u);
@@ -114,7 +114,7 @@ TEST_F(ProjectFile, AReadOnlyProjectIsSavedOnlyWhenTheUserSaysSo)
     const QString path = savedProject("ro.vrk", "a.xlsx");
     frmSession *frm = openProject(path);
     ASSERT_TRUE(frm);
-    type(frm->TxtLeftFileName, "b.xlsx");
+    type(control<QLineEdit>(frm, "TxtLeftFileName"), "b.xlsx");
     const QByteArray before = TestFiles::read(path);
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
 
@@ -139,7 +139,7 @@ TEST_F(ProjectFile, SaveAsReopensTheProjectFromItsNewFile)
     const QString a = savedProject("a.vrk", "x.xlsx");
     frmSession *frm = openProject(a);
     ASSERT_TRUE(frm);
-    type(frm->TxtLeftFileName, "y.xlsx");
+    type(control<QLineEdit>(frm, "TxtLeftFileName"), "y.xlsx");
 
     dialogs.answer(folder() + "b");
     control<QAction>(window, "mnuFileSaveAs")->trigger();
@@ -150,7 +150,7 @@ TEST_F(ProjectFile, SaveAsReopensTheProjectFromItsNewFile)
     frmSession *reopened = session(b);
     ASSERT_TRUE(reopened);
     EXPECT_NE(reopened, frm) << "a fresh window";
-    EXPECT_EQ(reopened->TxtLeftFileName->text(), "y.xlsx");
+    EXPECT_EQ(control<QLineEdit>(reopened, "TxtLeftFileName")->text(), "y.xlsx");
     EXPECT_EQ(projectListKeys(), QStringList{b});
     EXPECT_EQ(window->sessions().RecentFiles().value(0), b);
     EXPECT_EQ(leftBook(a), "LeftFileName=x.xlsx") << "the old file keeps its contents";
@@ -276,7 +276,7 @@ TEST_F(ProjectFile, AnExistingProjectIsReplacedOnlyAfterTheQuestion)
     const QString old = savedProject("old.vrk", "old.xlsx");
     const QByteArray before = TestFiles::read(old);
     frmSession *frm = newSession();
-    type(frm->TxtLeftFileName, "new.xlsx");
+    type(control<QLineEdit>(frm, "TxtLeftFileName"), "new.xlsx");
 
     // Typed without the extension, No: the dialog comes back offering the full name.
     dialogs.answer(folder() + "old");
@@ -313,12 +313,12 @@ TEST_F(ProjectFile, FileDialogsStartWhereTheUsersFilesAre)
     auto lastFolder = [this] { return dialogs.asked.back().folder; };
 
     dialogs.answer("");
-    QTest::mouseClick(frm->CmdLeftSelectFile, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(frm, "CmdLeftSelectFile"), Qt::LeftButton);
     EXPECT_EQ(lastFolder(), home) << "nothing chosen yet";
 
-    type(frm->TxtLeftFileName, books + "l.xlsx");
+    type(control<QLineEdit>(frm, "TxtLeftFileName"), books + "l.xlsx");
     dialogs.answer("");
-    QTest::mouseClick(frm->CmdRightSelectFile, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(frm, "CmdRightSelectFile"), Qt::LeftButton);
     EXPECT_EQ(lastFolder(), books) << "beside the other side's workbook";
 
     dialogs.answer("");

@@ -81,9 +81,8 @@ TEST_F(Screenshot, RendersTheMainWindow)
     w->resize(1000, 640);
     control<QAction>(w, "mnuFileNew")->trigger();
     control<QAction>(w, "mnuFileNew")->trigger();
-    w->sessions()
-        .SessionWindowNamed("New Project 1")
-        ->TxtLeftFileName->setText("/data/月报/2024-03.xlsx");
+    control<QLineEdit>(w->sessions().SessionWindowNamed("New Project 1"), "TxtLeftFileName")
+        ->setText("/data/月报/2024-03.xlsx");
     control<QAction>(w, "mnuWindowTileVertical")->trigger();
     settle();
 

@@ -59,56 +59,96 @@ TEST_F(SessionLayout, TheTopAreaFollowsTheWindowAtEverySize)
         resizeOuter(frm, outer.width(), outer.height());
         const std::string at = std::to_string(outer.width()) + "x" + std::to_string(outer.height());
         // Both file boxes are as wide as half the window allows.
-        const int w = px(std::round(Twips::fromPixels(outer.width()) / 2 -
-                                    Twips::fromPixels(frm->lblLeftFileName->width()) -
-                                    Twips::fromPixels(frm->CmdLeftSelectFile->width()) - 600));
-        EXPECT_NEAR(frm->TxtLeftFileName->width(), w, 1) << at;
-        EXPECT_EQ(frm->txtRightFileName->width(), frm->TxtLeftFileName->width()) << at;
-        EXPECT_EQ(frm->CmdLeftSelectFile->x(), right(frm->TxtLeftFileName)) << at;
-        EXPECT_NEAR(frm->lblrightFileName->x(), right(frm->CmdLeftSelectFile) + px(300), 1) << at;
-        EXPECT_EQ(frm->txtRightFileName->x(), right(frm->lblrightFileName)) << at;
-        for (auto [button, box] : {std::pair{frm->CmdLeftSelectFile, frm->TxtLeftFileName},
-                                   std::pair{frm->CmdRightSelectFile, frm->txtRightFileName}})
+        const int w = px(std::round(
+            Twips::fromPixels(outer.width()) / 2 -
+            Twips::fromPixels(control<QLabel>(frm, "lblLeftFileName")->width()) -
+            Twips::fromPixels(control<QToolButton>(frm, "CmdLeftSelectFile")->width()) - 600));
+        EXPECT_NEAR(control<QLineEdit>(frm, "TxtLeftFileName")->width(), w, 1) << at;
+        EXPECT_EQ(control<QLineEdit>(frm, "txtRightFileName")->width(),
+                  control<QLineEdit>(frm, "TxtLeftFileName")->width())
+            << at;
+        EXPECT_EQ(control<QToolButton>(frm, "CmdLeftSelectFile")->x(),
+                  right(control<QLineEdit>(frm, "TxtLeftFileName")))
+            << at;
+        EXPECT_NEAR(control<QLabel>(frm, "lblrightFileName")->x(),
+                    right(control<QToolButton>(frm, "CmdLeftSelectFile")) + px(300), 1)
+            << at;
+        EXPECT_EQ(control<QLineEdit>(frm, "txtRightFileName")->x(),
+                  right(control<QLabel>(frm, "lblrightFileName")))
+            << at;
+        for (auto [button, box] : {std::pair{control<QToolButton>(frm, "CmdLeftSelectFile"),
+                                             control<QLineEdit>(frm, "TxtLeftFileName")},
+                                   std::pair{control<QToolButton>(frm, "CmdRightSelectFile"),
+                                             control<QLineEdit>(frm, "txtRightFileName")}})
             EXPECT_NEAR(button->y(), box->y() - px(50), 1) << at;
-        EXPECT_EQ(frm->CmdLeft_Refresh_Sheet->x(), frm->CmdLeftSelectFile->x()) << at;
-        EXPECT_EQ(frm->CmdRight_Refresh_Sheet->x(), frm->CmdRightSelectFile->x()) << at;
+        EXPECT_EQ(control<QToolButton>(frm, "CmdLeft_Refresh_Sheet")->x(),
+                  control<QToolButton>(frm, "CmdLeftSelectFile")->x())
+            << at;
+        EXPECT_EQ(control<QToolButton>(frm, "CmdRight_Refresh_Sheet")->x(),
+                  control<QToolButton>(frm, "CmdRightSelectFile")->x())
+            << at;
 
         // The tab control keeps its height, ends 800 twips above the outer bottom edge and
         // reaches from the left label to the right select button's right edge.
-        EXPECT_EQ(frm->SSTab1->height(), px(3315)) << at;
-        EXPECT_NEAR(bottom(frm->SSTab1), px(Twips::fromPixels(outer.height()) - 800), 1) << at;
-        EXPECT_EQ(frm->SSTab1->x(), frm->lblLeftFileName->x()) << at;
-        EXPECT_NEAR(right(frm->SSTab1), right(frm->CmdRightSelectFile), 1) << at;
+        EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->height(), px(3315)) << at;
+        EXPECT_NEAR(bottom(control<QTabWidget>(frm, "SSTab1")),
+                    px(Twips::fromPixels(outer.height()) - 800), 1)
+            << at;
+        EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->x(),
+                  control<QLabel>(frm, "lblLeftFileName")->x())
+            << at;
+        EXPECT_NEAR(right(control<QTabWidget>(frm, "SSTab1")),
+                    right(control<QToolButton>(frm, "CmdRightSelectFile")), 1)
+            << at;
         // The compare buttons sit on the tab control, right-aligned with the select button.
-        EXPECT_EQ(bottom(frm->CmdCompare), frm->SSTab1->y()) << at;
-        EXPECT_EQ(frm->CmdCompareDetail->y(), frm->CmdCompare->y()) << at;
-        EXPECT_NEAR(right(frm->CmdCompareDetail), right(frm->CmdRightSelectFile), 1) << at;
-        EXPECT_NEAR(frm->CmdCompareDetail->x(), right(frm->CmdCompare) + px(100), 1) << at;
+        EXPECT_EQ(bottom(control<QPushButton>(frm, "CmdCompare")),
+                  control<QTabWidget>(frm, "SSTab1")->y())
+            << at;
+        EXPECT_EQ(control<QPushButton>(frm, "CmdCompareDetail")->y(),
+                  control<QPushButton>(frm, "CmdCompare")->y())
+            << at;
+        EXPECT_NEAR(right(control<QPushButton>(frm, "CmdCompareDetail")),
+                    right(control<QToolButton>(frm, "CmdRightSelectFile")), 1)
+            << at;
+        EXPECT_NEAR(control<QPushButton>(frm, "CmdCompareDetail")->x(),
+                    right(control<QPushButton>(frm, "CmdCompare")) + px(100), 1)
+            << at;
 
         // The sheet lists fill the room between, never with a negative height, and their only
         // column is as wide as the list.
-        const int h = std::max(0, frm->CmdCompare->y() - frm->CmdLeft_Refresh_Sheet->y() - px(200));
-        EXPECT_NEAR(frm->ListViewLeftSheets->height(), h, 1) << at;
-        EXPECT_EQ(frm->ListViewRightSheets->height(), frm->ListViewLeftSheets->height()) << at;
-        EXPECT_EQ(frm->ListViewLeftSheets->x(), frm->TxtLeftFileName->x()) << at;
-        EXPECT_EQ(frm->ListViewRightSheets->width(), frm->txtRightFileName->width()) << at;
-        for (QTreeWidget *list : {frm->ListViewLeftSheets, frm->ListViewRightSheets})
+        const int h =
+            std::max(0, control<QPushButton>(frm, "CmdCompare")->y() -
+                            control<QToolButton>(frm, "CmdLeft_Refresh_Sheet")->y() - px(200));
+        EXPECT_NEAR(control<QTreeWidget>(frm, "ListViewLeftSheets")->height(), h, 1) << at;
+        EXPECT_EQ(control<QTreeWidget>(frm, "ListViewRightSheets")->height(),
+                  control<QTreeWidget>(frm, "ListViewLeftSheets")->height())
+            << at;
+        EXPECT_EQ(control<QTreeWidget>(frm, "ListViewLeftSheets")->x(),
+                  control<QLineEdit>(frm, "TxtLeftFileName")->x())
+            << at;
+        EXPECT_EQ(control<QTreeWidget>(frm, "ListViewRightSheets")->width(),
+                  control<QLineEdit>(frm, "txtRightFileName")->width())
+            << at;
+        for (QTreeWidget *list : {control<QTreeWidget>(frm, "ListViewLeftSheets"),
+                                  control<QTreeWidget>(frm, "ListViewRightSheets")})
             EXPECT_NEAR(list->columnWidth(0), list->width(), 1) << at;
-        EXPECT_EQ(frm->OptCompareMethod[1]->y(), frm->OptCompareMethod[0]->y()) << at;
+        EXPECT_EQ(control<QRadioButton>(frm, "OptCompareMethod", 1)->y(),
+                  control<QRadioButton>(frm, "OptCompareMethod", 0)->y())
+            << at;
     }
 
     // Minimising the window moves nothing; restored, it is laid out as before.
     resizeOuter(frm, 800, 600);
-    const QRect before = frm->SSTab1->geometry();
-    const QRect box = frm->TxtLeftFileName->geometry();
+    const QRect before = control<QTabWidget>(frm, "SSTab1")->geometry();
+    const QRect box = control<QLineEdit>(frm, "TxtLeftFileName")->geometry();
     frame->showMinimized();
     settle();
-    EXPECT_EQ(frm->SSTab1->geometry(), before);
-    EXPECT_EQ(frm->TxtLeftFileName->geometry(), box);
+    EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->geometry(), before);
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->geometry(), box);
     frame->showNormal();
     settle();
-    EXPECT_EQ(frm->SSTab1->geometry(), before);
-    EXPECT_EQ(frm->TxtLeftFileName->geometry(), box);
+    EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->geometry(), before);
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->geometry(), box);
 }
 
 TEST_F(SessionLayout, ANewWindowFitsTheSessionAreaAndItsControlsDoNotOverlap)
@@ -125,14 +165,18 @@ TEST_F(SessionLayout, ANewWindowFitsTheSessionAreaAndItsControlsDoNotOverlap)
     EXPECT_LE(frame->height(), room.height() + area->verticalScrollBar()->maximum());
 
     // Inside each frame and on each page, no two controls overlap, and every caption is whole.
-    QList<QWidget *> parents = {
-        frm->FrameCompareMethod, frm->Frame1,        frm->Frame2, frm->Frame3,
-        frm->frameTxtReport,     frm->FrameXlsReport};
-    for (int page = 0; page < frm->SSTab1->count(); ++page)
-        parents.append(frm->SSTab1->widget(page));
+    QList<QWidget *> parents = {control<QGroupBox>(frm, "FrameCompareMethod"),
+                                control<QGroupBox>(frm, "Frame1"),
+                                control<QGroupBox>(frm, "Frame2"),
+                                control<QGroupBox>(frm, "Frame3"),
+                                control<QGroupBox>(frm, "frameTxtReport"),
+                                control<QGroupBox>(frm, "FrameXlsReport")};
+    for (int page = 0; page < control<QTabWidget>(frm, "SSTab1")->count(); ++page)
+        parents.append(control<QTabWidget>(frm, "SSTab1")->widget(page));
     // The check boxes on a frame's top edge stand in its caption row, clear of its controls.
     const QList<std::pair<QWidget *, QGroupBox *>> onEdge = {
-        {frm->ChkSameToLeft, frm->Frame2}, {frm->ChkExcelReport, frm->FrameXlsReport}};
+        {control<QCheckBox>(frm, "ChkSameToLeft"), control<QGroupBox>(frm, "Frame2")},
+        {control<QCheckBox>(frm, "ChkExcelReport"), control<QGroupBox>(frm, "FrameXlsReport")}};
     for (auto [box, frame] : onEdge) {
         const QRect inFrame = box->geometry().translated(-frame->pos());
         for (QWidget *c : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -188,14 +232,14 @@ void expectOpenedWhole(frmSession *frm, QMdiArea *area, const std::string &how)
     };
     expectInside(frm);
     // A page gets its size when it is shown.
-    const int current = frm->SSTab1->currentIndex();
-    for (int page = 0; page < frm->SSTab1->count(); ++page) {
-        frm->SSTab1->setCurrentIndex(page);
+    const int current = control<QTabWidget>(frm, "SSTab1")->currentIndex();
+    for (int page = 0; page < control<QTabWidget>(frm, "SSTab1")->count(); ++page) {
+        control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(page);
         QCoreApplication::processEvents();
-        SCOPED_TRACE(frm->SSTab1->tabText(page).toStdString());
-        expectInside(frm->SSTab1->widget(page));
+        SCOPED_TRACE(control<QTabWidget>(frm, "SSTab1")->tabText(page).toStdString());
+        expectInside(control<QTabWidget>(frm, "SSTab1")->widget(page));
     }
-    frm->SSTab1->setCurrentIndex(current);
+    control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(current);
 }
 
 TEST_F(SessionLayout, EveryWayOfOpeningShowsTheWholeLayout)
@@ -252,7 +296,8 @@ void expectWholeLayout(frmSession *frm, const std::string &where)
         EXPECT_LE(bottom(c), frm->height()) << c->objectName().toStdString();
     }
     // Three sheets show whole in each list.
-    for (QTreeWidget *list : {frm->ListViewLeftSheets, frm->ListViewRightSheets}) {
+    for (QTreeWidget *list : {control<QTreeWidget>(frm, "ListViewLeftSheets"),
+                              control<QTreeWidget>(frm, "ListViewRightSheets")}) {
         QList<QTreeWidgetItem *> added;
         while (list->topLevelItemCount() < 3) {
             added.append(new QTreeWidgetItem(QStringList{"销售 Sheet"}));
@@ -263,28 +308,36 @@ void expectWholeLayout(frmSession *frm, const std::string &where)
             << list->objectName().toStdString();
         qDeleteAll(added);
     }
-    for (QWidget *button : {frm->CmdCompare, frm->CmdCompareDetail}) {
-        for (QWidget *other : {static_cast<QWidget *>(frm->TxtLeftFileName),
-                               static_cast<QWidget *>(frm->txtRightFileName),
-                               static_cast<QWidget *>(frm->CmdLeftSelectFile),
-                               static_cast<QWidget *>(frm->CmdRightSelectFile),
-                               static_cast<QWidget *>(frm->CmdLeft_Refresh_Sheet),
-                               static_cast<QWidget *>(frm->CmdRight_Refresh_Sheet),
-                               static_cast<QWidget *>(frm->ListViewLeftSheets),
-                               static_cast<QWidget *>(frm->ListViewRightSheets),
-                               static_cast<QWidget *>(frm->lblrightFileName)})
+    for (QWidget *button :
+         {control<QPushButton>(frm, "CmdCompare"), control<QPushButton>(frm, "CmdCompareDetail")}) {
+        for (QWidget *other :
+             {static_cast<QWidget *>(control<QLineEdit>(frm, "TxtLeftFileName")),
+              static_cast<QWidget *>(control<QLineEdit>(frm, "txtRightFileName")),
+              static_cast<QWidget *>(control<QToolButton>(frm, "CmdLeftSelectFile")),
+              static_cast<QWidget *>(control<QToolButton>(frm, "CmdRightSelectFile")),
+              static_cast<QWidget *>(control<QToolButton>(frm, "CmdLeft_Refresh_Sheet")),
+              static_cast<QWidget *>(control<QToolButton>(frm, "CmdRight_Refresh_Sheet")),
+              static_cast<QWidget *>(control<QTreeWidget>(frm, "ListViewLeftSheets")),
+              static_cast<QWidget *>(control<QTreeWidget>(frm, "ListViewRightSheets")),
+              static_cast<QWidget *>(control<QLabel>(frm, "lblrightFileName"))})
             EXPECT_FALSE(button->geometry().intersects(other->geometry()))
                 << button->objectName().toStdString() << " covers "
                 << other->objectName().toStdString();
-        EXPECT_GE(button->x(), frm->SSTab1->x()) << button->objectName().toStdString();
+        EXPECT_GE(button->x(), control<QTabWidget>(frm, "SSTab1")->x())
+            << button->objectName().toStdString();
     }
-    EXPECT_FALSE(frm->CmdCompare->geometry().intersects(frm->CmdCompareDetail->geometry()));
+    EXPECT_FALSE(control<QPushButton>(frm, "CmdCompare")
+                     ->geometry()
+                     .intersects(control<QPushButton>(frm, "CmdCompareDetail")->geometry()));
     // The pages' controls stand inside the tab control (a page takes the tab control's width
     // less its frame).
-    for (int page = 0; page < frm->SSTab1->count(); ++page)
-        for (QWidget *c : frm->SSTab1->widget(page)->findChildren<QWidget *>(
-                 QRegularExpression("^(?!qt_).+"), Qt::FindDirectChildrenOnly))
-            EXPECT_LT(c->x() + c->width(), frm->SSTab1->width()) << c->objectName().toStdString();
+    for (int page = 0; page < control<QTabWidget>(frm, "SSTab1")->count(); ++page)
+        for (QWidget *c : control<QTabWidget>(frm, "SSTab1")
+                              ->widget(page)
+                              ->findChildren<QWidget *>(QRegularExpression("^(?!qt_).+"),
+                                                        Qt::FindDirectChildrenOnly))
+            EXPECT_LT(c->x() + c->width(), control<QTabWidget>(frm, "SSTab1")->width())
+                << c->objectName().toStdString();
 }
 
 QMdiSubWindow *frameOf(frmSession *frm)
@@ -313,16 +366,18 @@ TEST_F(SessionLayout, TheSmallestSizeIsWhereTheWholeLayoutStillWorks)
     expectWholeLayout(frm, "smallest");
     // And it is the smallest such size: the lists show less than four rows, and the tab control
     // is barely wider than its widest page needs.
-    QTreeWidget *list = frm->ListViewLeftSheets;
+    QTreeWidget *list = control<QTreeWidget>(frm, "ListViewLeftSheets");
     list->addTopLevelItem(new QTreeWidgetItem(QStringList{"销售 Sheet"}));
     EXPECT_LT(list->viewport()->height(), 4 * list->sizeHintForRow(0));
     list->clear();
     int widest = 0;
-    for (int page = 0; page < frm->SSTab1->count(); ++page)
-        for (QWidget *c : frm->SSTab1->widget(page)->findChildren<QWidget *>(
-                 QRegularExpression("^(?!qt_).+"), Qt::FindDirectChildrenOnly))
+    for (int page = 0; page < control<QTabWidget>(frm, "SSTab1")->count(); ++page)
+        for (QWidget *c : control<QTabWidget>(frm, "SSTab1")
+                              ->widget(page)
+                              ->findChildren<QWidget *>(QRegularExpression("^(?!qt_).+"),
+                                                        Qt::FindDirectChildrenOnly))
             widest = std::max(widest, c->x() + c->width());
-    EXPECT_LT(frm->SSTab1->width(), widest + 20);
+    EXPECT_LT(control<QTabWidget>(frm, "SSTab1")->width(), widest + 20);
 
     // A user dragging the frame's corner up and left stops at the smallest size too.
     resizeOuter(frm, 1000, 800);
@@ -397,37 +452,37 @@ TEST_F(SessionLayout, TheTabKeyVisitsTheControlsInTheDesignedOrder)
 {
     frmSession *frm = newSession();
     // Every field usable, so that none is skipped.
-    frm->ChkSameToLeft->setChecked(false);
-    frm->ChkCompareAllCol->setChecked(false);
-    frm->SSTab1->setCurrentIndex(0);
+    control<QCheckBox>(frm, "ChkSameToLeft")->setChecked(false);
+    control<QCheckBox>(frm, "ChkCompareAllCol")->setChecked(false);
+    control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(0);
     QApplication::setActiveWindow(window);
-    frm->TxtLeftFileName->setFocus();
+    control<QLineEdit>(frm, "TxtLeftFileName")->setFocus();
     settle();
-    ASSERT_EQ(QApplication::focusWidget(), frm->TxtLeftFileName);
+    ASSERT_EQ(QApplication::focusWidget(), control<QLineEdit>(frm, "TxtLeftFileName"));
 
-    const QList<QWidget *> expected = {frm->TxtLeftFileName,
-                                       frm->CmdLeftSelectFile,
-                                       frm->txtRightFileName,
-                                       frm->CmdRightSelectFile,
-                                       frm->ListViewLeftSheets,
-                                       frm->CmdLeft_Refresh_Sheet,
-                                       frm->ListViewRightSheets,
-                                       frm->CmdRight_Refresh_Sheet,
-                                       frm->CmdCompare,
-                                       frm->CmdCompareDetail,
-                                       frm->SSTab1,
-                                       frm->OptCompareMethod[1],
-                                       frm->ChkCompareAllCol,
-                                       frm->cboLeftStartRow,
-                                       frm->txtLeftKeyCol,
-                                       frm->txtLeftDataCol,
-                                       frm->ChkSameToLeft,
-                                       frm->cboRightStartRow,
-                                       frm->txtRightKeyCol,
-                                       frm->txtRightDataCol,
-                                       frm->ChkCompareContent[0],
-                                       frm->ChkCompareContent[1],
-                                       frm->ChkCompareContent[2]};
+    const QList<QWidget *> expected = {control<QLineEdit>(frm, "TxtLeftFileName"),
+                                       control<QToolButton>(frm, "CmdLeftSelectFile"),
+                                       control<QLineEdit>(frm, "txtRightFileName"),
+                                       control<QToolButton>(frm, "CmdRightSelectFile"),
+                                       control<QTreeWidget>(frm, "ListViewLeftSheets"),
+                                       control<QToolButton>(frm, "CmdLeft_Refresh_Sheet"),
+                                       control<QTreeWidget>(frm, "ListViewRightSheets"),
+                                       control<QToolButton>(frm, "CmdRight_Refresh_Sheet"),
+                                       control<QPushButton>(frm, "CmdCompare"),
+                                       control<QPushButton>(frm, "CmdCompareDetail"),
+                                       control<QTabWidget>(frm, "SSTab1"),
+                                       control<QRadioButton>(frm, "OptCompareMethod", 1),
+                                       control<QCheckBox>(frm, "ChkCompareAllCol"),
+                                       control<QComboBox>(frm, "cboLeftStartRow"),
+                                       control<QLineEdit>(frm, "txtLeftKeyCol"),
+                                       control<QLineEdit>(frm, "txtLeftDataCol"),
+                                       control<QCheckBox>(frm, "ChkSameToLeft"),
+                                       control<QComboBox>(frm, "cboRightStartRow"),
+                                       control<QLineEdit>(frm, "txtRightKeyCol"),
+                                       control<QLineEdit>(frm, "txtRightDataCol"),
+                                       control<QCheckBox>(frm, "ChkCompareContent", 0),
+                                       control<QCheckBox>(frm, "ChkCompareContent", 1),
+                                       control<QCheckBox>(frm, "ChkCompareContent", 2)};
     QList<QWidget *> visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QWidget *focus = QApplication::focusWidget();
@@ -445,10 +500,13 @@ TEST_F(SessionLayout, TheTabKeyVisitsTheControlsInTheDesignedOrder)
             << "stop " << i;
 
     // Every control has its number, pages 1 and 2 after page 0.
-    const QList<QWidget *> numbered = {frm->TxtLeftFileName,    frm->SSTab1,
-                                       frm->FrameCompareMethod, frm->ChkCompareContent[2],
-                                       frm->txtReportPath,      frm->ChkShowRightSingleInXls,
-                                       frm->CboScriptName};
+    const QList<QWidget *> numbered = {control<QLineEdit>(frm, "TxtLeftFileName"),
+                                       control<QTabWidget>(frm, "SSTab1"),
+                                       control<QGroupBox>(frm, "FrameCompareMethod"),
+                                       control<QCheckBox>(frm, "ChkCompareContent", 2),
+                                       control<QLineEdit>(frm, "txtReportPath"),
+                                       control<QCheckBox>(frm, "ChkShowRightSingleInXls"),
+                                       control<QComboBox>(frm, "CboScriptName")};
     const QList<int> numbers = {0, 10, 11, 24, 25, 30, 32};
     for (qsizetype i = 0; i < numbered.size(); ++i)
         EXPECT_EQ(numbered[i]->property("TabIndex").toInt(), numbers[i])

@@ -70,23 +70,23 @@ protected:
         frmSession *frm = newSession();
         // The left workbook through the open dialog, the right one dropped and read.
         dialogs.answer(folder() + "left.xlsx");
-        click(frm->CmdLeftSelectFile);
+        click(control<QToolButton>(frm, "CmdLeftSelectFile"));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(folder() + "right.xlsx")});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(frm->txtRightFileName, &enter);
+        QApplication::sendEvent(control<QLineEdit>(frm, "txtRightFileName"), &enter);
         QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(frm->txtRightFileName, &drop);
-        click(frm->CmdRight_Refresh_Sheet);
-        selectSheets(frm->ListViewRightSheets, {"Data"});
+        QApplication::sendEvent(control<QLineEdit>(frm, "txtRightFileName"), &drop);
+        click(control<QToolButton>(frm, "CmdRight_Refresh_Sheet"));
+        selectSheets(control<QTreeWidget>(frm, "ListViewRightSheets"), {"Data"});
 
-        frm->SSTab1->setCurrentIndex(0);
-        type(frm->txtLeftKeyCol, "a");
-        click(frm->ChkCompareAllCol);
-        type(frm->txtLeftDataCol, "b，c");
-        frm->SSTab1->setCurrentIndex(1);
-        type(frm->txtReportPath, folder() + "out");
-        click(frm->ChkTxtReport);
+        control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(0);
+        type(control<QLineEdit>(frm, "txtLeftKeyCol"), "a");
+        click(control<QCheckBox>(frm, "ChkCompareAllCol"));
+        type(control<QLineEdit>(frm, "txtLeftDataCol"), "b，c");
+        control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(1);
+        type(control<QLineEdit>(frm, "txtReportPath"), folder() + "out");
+        click(control<QCheckBox>(frm, "ChkTxtReport"));
         return frm;
     }
 };
@@ -96,16 +96,19 @@ TEST_F(SessionRun, AUserComparesTwoWorkbooksAndGetsBothReports)
     QUORVA_NEED_OPENPYXL();
     frmSession *frm = fruitSession();
     ASSERT_TRUE(frm);
-    EXPECT_EQ(sheetNames(frm->ListViewLeftSheets), (QStringList{"Data", "Other"}));
-    EXPECT_EQ(selectedSheets(frm->ListViewLeftSheets), QStringList{"Data"});
-    EXPECT_EQ(sheetNames(frm->ListViewRightSheets), (QStringList{"Data", "Extra"}));
+    EXPECT_EQ(sheetNames(control<QTreeWidget>(frm, "ListViewLeftSheets")),
+              (QStringList{"Data", "Other"}));
+    EXPECT_EQ(selectedSheets(control<QTreeWidget>(frm, "ListViewLeftSheets")), QStringList{"Data"});
+    EXPECT_EQ(sheetNames(control<QTreeWidget>(frm, "ListViewRightSheets")),
+              (QStringList{"Data", "Extra"}));
     EXPECT_EQ(g_LastOpenPath, folder());
     EXPECT_EQ(dialogs.asked.back().filter, "Excel 工作簿|*.xls;*.xlsx;*.xlsm|所有文件(*.*)|*.*");
-    EXPECT_EQ(frm->txtRightKeyCol->text(), "a") << "the right side follows the left";
+    EXPECT_EQ(control<QLineEdit>(frm, "txtRightKeyCol")->text(), "a")
+        << "the right side follows the left";
 
-    click(frm->CmdCompare);
+    click(control<QPushButton>(frm, "CmdCompare"));
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
-    EXPECT_EQ(frm->txtLeftDataCol->text(), "b,c");
+    EXPECT_EQ(control<QLineEdit>(frm, "txtLeftDataCol")->text(), "b,c");
 
     const QString report = folder() + "out/Data.txt";
     const QStringList text = lines(report);
@@ -122,7 +125,7 @@ TEST_F(SessionRun, AUserComparesTwoWorkbooksAndGetsBothReports)
                            "左边孤立的行:", "k3|plum|30", "右边孤立的行:", "k5|kiwi|50"}));
 
     // The run is over: the window is usable again and the main window idle.
-    EXPECT_TRUE(frm->CmdCompare->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(frm, "CmdCompare")->isEnabled());
     EXPECT_FALSE(window->sessions().IsBusy());
     EXPECT_FALSE(control<QPushButton>(window, "CmdCancel")->isVisible());
     EXPECT_FALSE(control<QProgressBar>(window, "ProgressBar1")->isVisible());
@@ -151,14 +154,15 @@ TEST_F(SessionRun, RefreshingAFileThatIsNoWorkbookEmptiesTheListAndSaysWhy)
     frmSession *frm = newSession();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        type(frm->TxtLeftFileName, folder() + "left.xlsx");
-        click(frm->CmdLeft_Refresh_Sheet);
-        ASSERT_EQ(sheetNames(frm->ListViewLeftSheets), (QStringList{"Data", "Other"}));
+        type(control<QLineEdit>(frm, "TxtLeftFileName"), folder() + "left.xlsx");
+        click(control<QToolButton>(frm, "CmdLeft_Refresh_Sheet"));
+        ASSERT_EQ(sheetNames(control<QTreeWidget>(frm, "ListViewLeftSheets")),
+                  (QStringList{"Data", "Other"}));
         boxes.clear();
         boxes.expect(vbOK);
-        type(frm->TxtLeftFileName, QString::fromUtf8(c.name));
-        click(frm->CmdLeft_Refresh_Sheet);
-        EXPECT_TRUE(sheetNames(frm->ListViewLeftSheets).isEmpty());
+        type(control<QLineEdit>(frm, "TxtLeftFileName"), QString::fromUtf8(c.name));
+        click(control<QToolButton>(frm, "CmdLeft_Refresh_Sheet"));
+        EXPECT_TRUE(sheetNames(control<QTreeWidget>(frm, "ListViewLeftSheets")).isEmpty());
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_TRUE(boxes.shown()[0].prompt.contains(QString::fromUtf8(c.says)))
             << boxes.shown()[0].prompt.toStdString();
@@ -174,12 +178,12 @@ TEST_F(SessionRun, ALongRunKeepsTheWindowLiveAndCanBeCancelled)
                         "book('big2.xlsx', [('Big', rows)])\n"),
               "");
     frmSession *frm = newSession();
-    type(frm->TxtLeftFileName, folder() + "big1.xlsx");
-    type(frm->txtRightFileName, folder() + "big2.xlsx");
-    click(frm->CmdLeft_Refresh_Sheet);
-    click(frm->CmdRight_Refresh_Sheet);
-    frm->SSTab1->setCurrentIndex(1);
-    type(frm->txtReportPath, folder() + "out");
+    type(control<QLineEdit>(frm, "TxtLeftFileName"), folder() + "big1.xlsx");
+    type(control<QLineEdit>(frm, "txtRightFileName"), folder() + "big2.xlsx");
+    click(control<QToolButton>(frm, "CmdLeft_Refresh_Sheet"));
+    click(control<QToolButton>(frm, "CmdRight_Refresh_Sheet"));
+    control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(1);
+    type(control<QLineEdit>(frm, "txtReportPath"), folder() + "out");
 
     // While the comparison runs the window answers: its buttons are off, the main window shows
     // Cancel and the progress bar, and Cancel (confirmed) stops the run. The progress bar's
@@ -191,12 +195,13 @@ TEST_F(SessionRun, ALongRunKeepsTheWindowLiveAndCanBeCancelled)
             if (acted || value <= 0) return;
             acted = true;
             seenBusy = control<QPushButton>(window, "CmdCancel")->isVisible();
-            compareOff = !frm->CmdCompare->isEnabled() && !frm->CmdLeftSelectFile->isEnabled();
+            compareOff = !control<QPushButton>(frm, "CmdCompare")->isEnabled() &&
+                         !control<QToolButton>(frm, "CmdLeftSelectFile")->isEnabled();
             progressShown = control<QProgressBar>(window, "ProgressBar1")->isVisible();
             boxes.expect(vbYes);
             QTest::mouseClick(control<QPushButton>(window, "CmdCancel"), Qt::LeftButton);
         });
-    click(frm->CmdCompare);
+    click(control<QPushButton>(frm, "CmdCompare"));
     EXPECT_TRUE(seenBusy);
     EXPECT_TRUE(compareOff);
     EXPECT_TRUE(progressShown);
@@ -204,8 +209,8 @@ TEST_F(SessionRun, ALongRunKeepsTheWindowLiveAndCanBeCancelled)
     const QStringList text = lines(folder() + "out/Big.txt");
     EXPECT_TRUE(text.contains("比较已被取消：以上结果只包括取消之前比较过的行"))
         << text.join('\n').toStdString();
-    EXPECT_TRUE(frm->CmdCompare->isEnabled());
-    EXPECT_TRUE(frm->CmdLeftSelectFile->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(frm, "CmdCompare")->isEnabled());
+    EXPECT_TRUE(control<QToolButton>(frm, "CmdLeftSelectFile")->isEnabled());
 }
 
 // Scripts that never return, recurse without end or build an ever longer text, used by a run
@@ -230,23 +235,24 @@ TEST_F(SessionRun, RunawayScriptsLeaveTheWindowLiveAndStopWithTheirName)
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(writeText(folder() + "Script/" + c.file,
                               QString("Function IsEqual(a, b)\r\n") + c.body + "End Function\r\n"));
-        frm->SSTab1->setCurrentIndex(2);
-        if (!frm->chkUseScript->isChecked()) click(frm->chkUseScript);
-        type(frm->CboScriptName, QString::fromUtf8(c.file));
+        control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(2);
+        if (!control<QCheckBox>(frm, "chkUseScript")->isChecked())
+            click(control<QCheckBox>(frm, "chkUseScript"));
+        type(control<QComboBox>(frm, "CboScriptName"), QString::fromUtf8(c.file));
         boxes.clear();
         bool answered = false;
         if (!*c.says) {
             // Mid-run, the window answers: the Cancel button is pressed and confirmed.
             QTimer::singleShot(300, frm, [&] {
                 answered = control<QPushButton>(window, "CmdCancel")->isVisible() &&
-                           !frm->CmdCompare->isEnabled();
+                           !control<QPushButton>(frm, "CmdCompare")->isEnabled();
                 boxes.expect(vbYes);
                 QTest::mouseClick(control<QPushButton>(window, "CmdCancel"), Qt::LeftButton);
             });
         } else {
             boxes.expect(vbOK);
         }
-        click(frm->CmdCompare);
+        click(control<QPushButton>(frm, "CmdCompare"));
         if (!*c.says) {
             EXPECT_TRUE(answered);
             EXPECT_EQ(prompts(), QStringList{"正在比较，是否取消？"});
@@ -257,7 +263,7 @@ TEST_F(SessionRun, RunawayScriptsLeaveTheWindowLiveAndStopWithTheirName)
             EXPECT_TRUE(prompts()[0].endsWith(QString::fromUtf8(c.file)))
                 << prompts()[0].toStdString();
         }
-        EXPECT_TRUE(frm->CmdCompare->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(frm, "CmdCompare")->isEnabled());
         EXPECT_FALSE(window->sessions().IsBusy());
     }
 }
@@ -287,7 +293,7 @@ TEST_F(SessionRun, CompareInDetailShowsEachPairOrSaysTheViewIsMissing)
     ASSERT_TRUE(frm);
     // Without the difference view: the pairs are compared and a message says so.
     boxes.expect(vbOK);
-    click(frm->CmdCompareDetail);
+    click(control<QPushButton>(frm, "CmdCompareDetail"));
     ASSERT_EQ(prompts().size(), 1);
     EXPECT_TRUE(prompts().first().startsWith("详细比较窗口尚不可用"));
     EXPECT_TRUE(prompts().first().contains(folder() + "out/"));
@@ -297,7 +303,7 @@ TEST_F(SessionRun, CompareInDetailShowsEachPairOrSaysTheViewIsMissing)
 
     boxes.clear();
     FakeView view(window->sessions());
-    click(frm->CmdCompareDetail);
+    click(control<QPushButton>(frm, "CmdCompareDetail"));
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(view.shown, QStringList{"Data->Data"});
 }
@@ -309,15 +315,16 @@ TEST_F(SessionRun, AnUntitledSessionsRelativeReportFolderLiesInTheUsersReportFol
     QUORVA_NEED_OPENPYXL();
     frmSession *frm = fruitSession();
     ASSERT_TRUE(frm);
-    type(frm->txtReportPath, "reports");
-    click(frm->CmdCompare);
+    type(control<QLineEdit>(frm, "txtReportPath"), "reports");
+    click(control<QPushButton>(frm, "CmdCompare"));
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
     const QString reports = ModPub::GetTempDir() + "reports/";
     ASSERT_TRUE(reports.startsWith(tempFolder())) << reports.toStdString();
     EXPECT_TRUE(QFile::exists(reports + "Data.txt"));
     EXPECT_FALSE(QFile::exists(folder() + "reports/Data.txt"));
     EXPECT_EQ(shell.opened, QStringList{reports + "Data.txt"});
-    EXPECT_EQ(frm->txtReportPath->text(), "reports") << "the field keeps what was typed";
+    EXPECT_EQ(control<QLineEdit>(frm, "txtReportPath")->text(), "reports")
+        << "the field keeps what was typed";
 }
 
 // A project that stores no sheets opens with none chosen: a run asks for them instead of
@@ -334,9 +341,9 @@ TEST_F(SessionRun, AProjectWithoutStoredSheetsAsksForThemBeforeARun)
     settle();
     frmSession *frm = window->sessions().SessionWindowNamed(project);
     ASSERT_TRUE(frm);
-    EXPECT_GT(frm->ListViewLeftSheets->topLevelItemCount(), 0);
-    EXPECT_TRUE(frm->ListViewLeftSheets->selectedItems().isEmpty());
-    EXPECT_TRUE(frm->ListViewRightSheets->selectedItems().isEmpty());
+    EXPECT_GT(control<QTreeWidget>(frm, "ListViewLeftSheets")->topLevelItemCount(), 0);
+    EXPECT_TRUE(control<QTreeWidget>(frm, "ListViewLeftSheets")->selectedItems().isEmpty());
+    EXPECT_TRUE(control<QTreeWidget>(frm, "ListViewRightSheets")->selectedItems().isEmpty());
     EXPECT_EQ(prompts(), QStringList{"请选择要比较的工作表"});
     EXPECT_FALSE(QFile::exists(folder() + "out/Data.txt"));
 }
@@ -365,7 +372,7 @@ TEST_F(SessionRun, AutomaticStartComparesInEverySessionAtItsFirstActivation)
     frmSession *later = newSession();
     settle();
     ASSERT_TRUE(later);
-    EXPECT_EQ(later->TxtLeftFileName->text(), folder() + "left.xlsx");
+    EXPECT_EQ(control<QLineEdit>(later, "TxtLeftFileName")->text(), folder() + "left.xlsx");
     EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(folder() + "auto/Data.txt"));
 }

@@ -33,8 +33,8 @@ TEST_F(SessionScreenshot, RendersTheSessionWindow)
     w->resize(1200, 860);
     frmSession *frm = newSession();
     ASSERT_TRUE(frm);
-    frm->TxtLeftFileName->setText("/data/月报/2024-03.xlsx");
-    frm->txtRightFileName->setText("/data/月报/2024-04.xlsx");
+    control<QLineEdit>(frm, "TxtLeftFileName")->setText("/data/月报/2024-03.xlsx");
+    control<QLineEdit>(frm, "txtRightFileName")->setText("/data/月报/2024-04.xlsx");
     auto *frame = qobject_cast<QMdiSubWindow *>(frm->parentWidget());
     ASSERT_TRUE(frame);
 
@@ -46,7 +46,7 @@ TEST_F(SessionScreenshot, RendersTheSessionWindow)
         frame->resize(client + (frame->size() - frm->size()));
         settle();
         for (int page = 0; page < 3; ++page) {
-            frm->SSTab1->setCurrentIndex(page);
+            control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(page);
             settle();
             const QImage image = frm->grab().toImage();
             ASSERT_FALSE(image.isNull());
@@ -72,14 +72,14 @@ TEST_F(SessionScreenshot, RendersASessionAfterAComparison)
     w->resize(1020, 760);
     frmSession *frm = newSession();
     ASSERT_TRUE(frm);
-    type(frm->TxtLeftFileName, folder() + "2024-03.xlsx");
-    type(frm->txtRightFileName, folder() + "2024-04.xlsx");
-    click(frm->CmdLeft_Refresh_Sheet);
-    click(frm->CmdRight_Refresh_Sheet);
-    frm->SSTab1->setCurrentIndex(1);
-    type(frm->txtReportPath, folder() + "reports");
-    click(frm->ChkTxtReport);
-    click(frm->CmdCompare);
+    type(control<QLineEdit>(frm, "TxtLeftFileName"), folder() + "2024-03.xlsx");
+    type(control<QLineEdit>(frm, "txtRightFileName"), folder() + "2024-04.xlsx");
+    click(control<QToolButton>(frm, "CmdLeft_Refresh_Sheet"));
+    click(control<QToolButton>(frm, "CmdRight_Refresh_Sheet"));
+    control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(1);
+    type(control<QLineEdit>(frm, "txtReportPath"), folder() + "reports");
+    click(control<QCheckBox>(frm, "ChkTxtReport"));
+    click(control<QPushButton>(frm, "CmdCompare"));
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(QFile::exists(folder() + "reports/销售.txt"));
     control<QAction>(w, "mnuWindowMaximizeAll")->trigger();
@@ -101,10 +101,10 @@ TEST_F(SessionScreenshot, RendersTwoTiledSessions)
     frmSession *one = newSession();
     frmSession *two = newSession();
     ASSERT_TRUE(one && two);
-    one->TxtLeftFileName->setText("/data/月报/2024-03.xlsx");
-    one->txtRightFileName->setText("/data/月报/2024-04.xlsx");
-    two->TxtLeftFileName->setText("/data/季报/Q1.xlsx");
-    two->txtRightFileName->setText("/data/季报/Q2.xlsx");
+    control<QLineEdit>(one, "TxtLeftFileName")->setText("/data/月报/2024-03.xlsx");
+    control<QLineEdit>(one, "txtRightFileName")->setText("/data/月报/2024-04.xlsx");
+    control<QLineEdit>(two, "TxtLeftFileName")->setText("/data/季报/Q1.xlsx");
+    control<QLineEdit>(two, "txtRightFileName")->setText("/data/季报/Q2.xlsx");
     control<QAction>(w, "mnuWindowTileHorizontal")->trigger();
     settle();
 

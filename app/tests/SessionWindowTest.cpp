@@ -85,9 +85,13 @@ protected:
     QStringList enabledStates(frmSession *frm) const
     {
         QStringList out;
-        for (QWidget *w : std::initializer_list<QWidget *>{
-                 frm->txtLeftKeyCol, frm->txtLeftDataCol, frm->cboRightStartRow,
-                 frm->txtRightKeyCol, frm->txtRightDataCol, frm->CboScriptName})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{control<QLineEdit>(frm, "txtLeftKeyCol"),
+                                              control<QLineEdit>(frm, "txtLeftDataCol"),
+                                              control<QComboBox>(frm, "cboRightStartRow"),
+                                              control<QLineEdit>(frm, "txtRightKeyCol"),
+                                              control<QLineEdit>(frm, "txtRightDataCol"),
+                                              control<QComboBox>(frm, "CboScriptName")})
             if (w->isEnabled()) out.append(w->objectName());
         return out;
     }
@@ -111,18 +115,20 @@ TEST_F(SessionWindow, ANewSessionWithoutTemplateShowsTheBuiltInValuesAndLeavesNo
     frmSession *frm = newSession();
     ASSERT_TRUE(frm);
     EXPECT_TRUE(frm->IsUntitled());
-    EXPECT_EQ(frm->cboLeftStartRow->currentText(), "1");
-    EXPECT_EQ(frm->cboRightStartRow->currentText(), "1");
-    EXPECT_EQ(frm->txtLeftKeyCol->text(), "A");
-    EXPECT_EQ(frm->txtRightKeyCol->text(), "A");
-    EXPECT_EQ(frm->txtLeftDataCol->text(), "c,d");
-    EXPECT_EQ(frm->cboLeftStartRow->count(), 11);
-    EXPECT_EQ(frm->cboLeftStartRow->itemText(0), "自动");
-    for (QCheckBox *box : {frm->ChkExcelReport, frm->ChkShowDiffInXls, frm->ChkShowLeftSingleInXls,
-                           frm->ChkShowRightSingleInXls})
+    EXPECT_EQ(control<QComboBox>(frm, "cboLeftStartRow")->currentText(), "1");
+    EXPECT_EQ(control<QComboBox>(frm, "cboRightStartRow")->currentText(), "1");
+    EXPECT_EQ(control<QLineEdit>(frm, "txtLeftKeyCol")->text(), "A");
+    EXPECT_EQ(control<QLineEdit>(frm, "txtRightKeyCol")->text(), "A");
+    EXPECT_EQ(control<QLineEdit>(frm, "txtLeftDataCol")->text(), "c,d");
+    EXPECT_EQ(control<QComboBox>(frm, "cboLeftStartRow")->count(), 11);
+    EXPECT_EQ(control<QComboBox>(frm, "cboLeftStartRow")->itemText(0), "自动");
+    for (QCheckBox *box :
+         {control<QCheckBox>(frm, "ChkExcelReport"), control<QCheckBox>(frm, "ChkShowDiffInXls"),
+          control<QCheckBox>(frm, "ChkShowLeftSingleInXls"),
+          control<QCheckBox>(frm, "ChkShowRightSingleInXls")})
         EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
-    EXPECT_FALSE(frm->ChkTxtReport->isChecked());
-    EXPECT_EQ(frm->SSTab1->currentIndex(), 0);
+    EXPECT_FALSE(control<QCheckBox>(frm, "ChkTxtReport")->isChecked());
+    EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->currentIndex(), 0);
 
     const QStringList before = QDir(folder()).entryList(QDir::Files);
     boxes.expect(vbNo);
@@ -156,33 +162,35 @@ TEST_F(SessionWindow, AProjectRoundTripsEveryKeyAndBecomesTheTemplateWithAbsolut
     frmSession *frm = openFullProject();
     ASSERT_TRUE(frm);
 
-    EXPECT_EQ(frm->TxtLeftFileName->text(), "a.xlsx");
-    EXPECT_EQ(frm->txtLeftKeyCol->text(), "B");
-    EXPECT_EQ(frm->txtRightDataCol->text(), "E,F");
-    EXPECT_EQ(frm->cboRightStartRow->currentText(), "3");
-    EXPECT_TRUE(frm->OptCompareMethod[1]->isChecked());
-    EXPECT_FALSE(frm->ChkCompareAllCol->isChecked());
-    EXPECT_FALSE(frm->ChkSameToLeft->isChecked());
-    EXPECT_TRUE(frm->ChkCompareContent[0]->isChecked());
-    EXPECT_FALSE(frm->ChkCompareContent[1]->isChecked());
-    EXPECT_TRUE(frm->ChkCompareContent[2]->isChecked());
-    EXPECT_EQ(frm->txtReportPath->text(), folder() + "reports/");
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), "a.xlsx");
+    EXPECT_EQ(control<QLineEdit>(frm, "txtLeftKeyCol")->text(), "B");
+    EXPECT_EQ(control<QLineEdit>(frm, "txtRightDataCol")->text(), "E,F");
+    EXPECT_EQ(control<QComboBox>(frm, "cboRightStartRow")->currentText(), "3");
+    EXPECT_TRUE(control<QRadioButton>(frm, "OptCompareMethod", 1)->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(frm, "ChkCompareAllCol")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(frm, "ChkSameToLeft")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(frm, "ChkCompareContent", 0)->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(frm, "ChkCompareContent", 1)->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(frm, "ChkCompareContent", 2)->isChecked());
+    EXPECT_EQ(control<QLineEdit>(frm, "txtReportPath")->text(), folder() + "reports/");
     EXPECT_TRUE(frm->sessionOption()->DealMerge());
     // ExcelReport=0 still opens with the report workbook and its sheets chosen.
-    EXPECT_TRUE(frm->ChkExcelReport->isChecked());
-    EXPECT_TRUE(frm->ChkShowRightSingleInXls->isEnabled());
-    EXPECT_EQ(frm->SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(control<QCheckBox>(frm, "ChkExcelReport")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(frm, "ChkShowRightSingleInXls")->isEnabled());
+    EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->currentIndex(), 1);
     // The first activation read both sheet lists (the left one beside the project) and selected
     // the stored sheets again.
-    EXPECT_EQ(sheetNames(frm->ListViewLeftSheets), (QStringList{"S1", "S2", "S3", "S4", "S5"}));
-    EXPECT_EQ(selectedSheets(frm->ListViewLeftSheets), (QStringList{"S2", "S5"}));
-    EXPECT_EQ(selectedSheets(frm->ListViewRightSheets), QStringList{"T1"});
+    EXPECT_EQ(sheetNames(control<QTreeWidget>(frm, "ListViewLeftSheets")),
+              (QStringList{"S1", "S2", "S3", "S4", "S5"}));
+    EXPECT_EQ(selectedSheets(control<QTreeWidget>(frm, "ListViewLeftSheets")),
+              (QStringList{"S2", "S5"}));
+    EXPECT_EQ(selectedSheets(control<QTreeWidget>(frm, "ListViewRightSheets")), QStringList{"T1"});
 
     // Saved into another folder, the project still names the same workbooks; what the window
     // shows is saved, although no comparison has copied it into the options.
-    frm->SSTab1->setCurrentIndex(0);
-    click(frm->ChkCompareContent[1]);
-    frm->SSTab1->setCurrentIndex(1);
+    control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(0);
+    click(control<QCheckBox>(frm, "ChkCompareContent", 1));
+    control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(1);
     ASSERT_TRUE(QDir().mkpath(folder() + "other"));
     const QString copy = folder() + "other/q.vrk";
     ASSERT_TRUE(frm->Save2IniFile(copy));
@@ -205,9 +213,10 @@ TEST_F(SessionWindow, AProjectRoundTripsEveryKeyAndBecomesTheTemplateWithAbsolut
     // A new untitled session starts from the template and finds the workbooks.
     frmSession *fresh = newSession();
     ASSERT_TRUE(fresh);
-    EXPECT_EQ(fresh->TxtLeftFileName->text(), proj() + "a.xlsx");
-    EXPECT_EQ(fresh->txtLeftKeyCol->text(), "B");
-    EXPECT_EQ(selectedSheets(fresh->ListViewLeftSheets), (QStringList{"S2", "S5"}));
+    EXPECT_EQ(control<QLineEdit>(fresh, "TxtLeftFileName")->text(), proj() + "a.xlsx");
+    EXPECT_EQ(control<QLineEdit>(fresh, "txtLeftKeyCol")->text(), "B");
+    EXPECT_EQ(selectedSheets(control<QTreeWidget>(fresh, "ListViewLeftSheets")),
+              (QStringList{"S2", "S5"}));
 }
 
 TEST_F(SessionWindow, OnlyOptionTabIndexZeroOrOneChoosesThePageAndGeneralIsNeverRead)
@@ -222,7 +231,7 @@ TEST_F(SessionWindow, OnlyOptionTabIndexZeroOrOneChoosesThePageAndGeneralIsNever
         ASSERT_TRUE(writeText(project, text));
         frmSession *frm = openProject(project);
         ASSERT_TRUE(frm);
-        EXPECT_EQ(frm->SSTab1->currentIndex(), page) << text.toStdString();
+        EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->currentIndex(), page) << text.toStdString();
     }
 }
 
@@ -234,10 +243,10 @@ TEST_F(SessionWindow, ThePageShownWhenAProjectClosesIsThePageItOpensOn)
     for (int page : {0, 1, 0}) {
         frmSession *frm = openProject(project);
         ASSERT_TRUE(frm);
-        EXPECT_EQ(frm->SSTab1->currentIndex(), shown);
-        QTabBar *tabs = frm->SSTab1->tabBar();
+        EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->currentIndex(), shown);
+        QTabBar *tabs = control<QTabWidget>(frm, "SSTab1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-        ASSERT_EQ(frm->SSTab1->currentIndex(), page);
+        ASSERT_EQ(control<QTabWidget>(frm, "SSTab1")->currentIndex(), page);
         // A saved project is saved silently at closing.
         ASSERT_TRUE(frm->CloseWindow());
         settle();
@@ -245,7 +254,7 @@ TEST_F(SessionWindow, ThePageShownWhenAProjectClosesIsThePageItOpensOn)
     }
     frmSession *frm = openProject(project);
     ASSERT_TRUE(frm);
-    EXPECT_EQ(frm->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->currentIndex(), 0);
 }
 
 TEST_F(SessionWindow, AProjectTheWindowWroteReadsTheSameThroughTheSettings)
@@ -293,7 +302,7 @@ TEST_F(SessionWindow, ValuesAProjectCannotUseAreNamedWhenItOpens)
     EXPECT_TRUE(prompt.contains("../../evil.vbs")) << prompt.toStdString();
     EXPECT_EQ(boxes.shown()[0].style, 48);
     // The script box shows no refused name, so nothing outside the Script folder can run.
-    EXPECT_EQ(frm->CboScriptName->currentText(), "");
+    EXPECT_EQ(control<QComboBox>(frm, "CboScriptName")->currentText(), "");
 }
 
 TEST_F(SessionWindow, CoupledFieldsFollowTheLoadedValuesAndTheUsersClicks)
@@ -323,38 +332,38 @@ TEST_F(SessionWindow, CoupledFieldsFollowTheLoadedValuesAndTheUsersClicks)
         ASSERT_TRUE(frm);
         EXPECT_EQ(enabledStates(frm), c.enabled) << c.options;
         // With "same as left" the right side shows the left's values whatever the file held.
-        const bool same = frm->ChkSameToLeft->isChecked();
-        EXPECT_EQ(frm->txtRightKeyCol->text(), same ? "K" : "X") << c.options;
+        const bool same = control<QCheckBox>(frm, "ChkSameToLeft")->isChecked();
+        EXPECT_EQ(control<QLineEdit>(frm, "txtRightKeyCol")->text(), same ? "K" : "X") << c.options;
         // Row by row compares all columns.
-        if (frm->OptCompareMethod[0]->isChecked()) {
-            EXPECT_TRUE(frm->ChkCompareAllCol->isChecked());
+        if (control<QRadioButton>(frm, "OptCompareMethod", 0)->isChecked()) {
+            EXPECT_TRUE(control<QCheckBox>(frm, "ChkCompareAllCol")->isChecked());
         }
     }
 
     // The user's clicks and typing.
     frmSession *frm = openProject(folder() + "c1.vrk");
-    click(frm->OptCompareMethod[0]);
-    EXPECT_TRUE(frm->ChkCompareAllCol->isChecked());
+    click(control<QRadioButton>(frm, "OptCompareMethod", 0));
+    EXPECT_TRUE(control<QCheckBox>(frm, "ChkCompareAllCol")->isChecked());
     EXPECT_EQ(enabledStates(frm), QStringList{"cboRightStartRow"});
-    click(frm->OptCompareMethod[1]);
-    click(frm->ChkCompareAllCol);
-    click(frm->ChkSameToLeft);
+    click(control<QRadioButton>(frm, "OptCompareMethod", 1));
+    click(control<QCheckBox>(frm, "ChkCompareAllCol"));
+    click(control<QCheckBox>(frm, "ChkSameToLeft"));
     EXPECT_EQ(enabledStates(frm), (QStringList{"txtLeftKeyCol", "txtLeftDataCol"}));
-    EXPECT_EQ(frm->txtRightKeyCol->text(), "K");
-    type(frm->txtLeftKeyCol, "B,C");
-    type(frm->txtLeftDataCol, "E");
-    type(frm->cboLeftStartRow, "4");
-    EXPECT_EQ(frm->txtRightKeyCol->text(), "B,C");
-    EXPECT_EQ(frm->txtRightDataCol->text(), "E");
-    EXPECT_EQ(frm->cboRightStartRow->currentText(), "4");
-    click(frm->ChkSameToLeft);
-    type(frm->txtLeftKeyCol, "Z");
-    EXPECT_EQ(frm->txtRightKeyCol->text(), "B,C");
+    EXPECT_EQ(control<QLineEdit>(frm, "txtRightKeyCol")->text(), "K");
+    type(control<QLineEdit>(frm, "txtLeftKeyCol"), "B,C");
+    type(control<QLineEdit>(frm, "txtLeftDataCol"), "E");
+    type(control<QComboBox>(frm, "cboLeftStartRow"), "4");
+    EXPECT_EQ(control<QLineEdit>(frm, "txtRightKeyCol")->text(), "B,C");
+    EXPECT_EQ(control<QLineEdit>(frm, "txtRightDataCol")->text(), "E");
+    EXPECT_EQ(control<QComboBox>(frm, "cboRightStartRow")->currentText(), "4");
+    click(control<QCheckBox>(frm, "ChkSameToLeft"));
+    type(control<QLineEdit>(frm, "txtLeftKeyCol"), "Z");
+    EXPECT_EQ(control<QLineEdit>(frm, "txtRightKeyCol")->text(), "B,C");
     // The report workbook's sheet boxes are usable only while it is ticked.
-    click(frm->ChkExcelReport);
-    EXPECT_FALSE(frm->ChkShowDiffInXls->isEnabled());
-    click(frm->ChkExcelReport);
-    EXPECT_TRUE(frm->ChkShowDiffInXls->isEnabled());
+    click(control<QCheckBox>(frm, "ChkExcelReport"));
+    EXPECT_FALSE(control<QCheckBox>(frm, "ChkShowDiffInXls")->isEnabled());
+    click(control<QCheckBox>(frm, "ChkExcelReport"));
+    EXPECT_TRUE(control<QCheckBox>(frm, "ChkShowDiffInXls")->isEnabled());
 }
 
 TEST_F(SessionWindow, TheChecksBeforeARunComeInOrderWithTheirMessagesPagesAndFocus)
@@ -370,14 +379,14 @@ TEST_F(SessionWindow, TheChecksBeforeARunComeInOrderWithTheirMessagesPagesAndFoc
     ClsCompareCore *core = frm->compareCore();
 
     // No report kind: the report page and its message, nothing checked further.
-    click(frm->ChkTxtReport);
-    click(frm->ChkExcelReport);
-    type(frm->TxtLeftFileName, "   ");
+    click(control<QCheckBox>(frm, "ChkTxtReport"));
+    click(control<QCheckBox>(frm, "ChkExcelReport"));
+    type(control<QLineEdit>(frm, "TxtLeftFileName"), "   ");
     boxes.expect(vbOK);
-    click(frm->CmdCompare);
+    click(control<QPushButton>(frm, "CmdCompare"));
     EXPECT_EQ(prompts(), QStringList{"请至少选择一种报告方式"});
     EXPECT_EQ(boxes.shown().back().style, 48);
-    EXPECT_EQ(frm->SSTab1->currentIndex(), 1);
+    EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->currentIndex(), 1);
 
     struct Step
     {
@@ -389,65 +398,72 @@ TEST_F(SessionWindow, TheChecksBeforeARunComeInOrderWithTheirMessagesPagesAndFoc
     };
     const QList<Step> steps = {
         // The detail run has no report condition: the file check comes first.
-        {[] {}, frm->CmdCompareDetail, "请先设置文件名", 0, frm->TxtLeftFileName},
-        {[&] { type(frm->TxtLeftFileName, " nope.xlsx "); }, frm->CmdCompareDetail,
-         "文件不存在 -- nope.xlsx", 0, frm->TxtLeftFileName},
-        {[&] { type(frm->TxtLeftFileName, "/dev/zero"); }, frm->CmdCompareDetail,
-         "这是设备或管道，不是普通文件 -- /dev/zero", 0, frm->TxtLeftFileName},
+        {[] {}, control<QPushButton>(frm, "CmdCompareDetail"), "请先设置文件名", 0,
+         control<QLineEdit>(frm, "TxtLeftFileName")},
+        {[&] { type(control<QLineEdit>(frm, "TxtLeftFileName"), " nope.xlsx "); },
+         control<QPushButton>(frm, "CmdCompareDetail"), "文件不存在 -- nope.xlsx", 0,
+         control<QLineEdit>(frm, "TxtLeftFileName")},
+        {[&] { type(control<QLineEdit>(frm, "TxtLeftFileName"), "/dev/zero"); },
+         control<QPushButton>(frm, "CmdCompareDetail"), "这是设备或管道，不是普通文件 -- /dev/zero",
+         0, control<QLineEdit>(frm, "TxtLeftFileName")},
         {[&] {
-             type(frm->TxtLeftFileName, "a.xlsx");
-             type(frm->txtRightFileName, "");
-             click(frm->ChkTxtReport);
+             type(control<QLineEdit>(frm, "TxtLeftFileName"), "a.xlsx");
+             type(control<QLineEdit>(frm, "txtRightFileName"), "");
+             click(control<QCheckBox>(frm, "ChkTxtReport"));
          },
-         frm->CmdCompare, "请先设置文件名", 0, frm->txtRightFileName},
+         control<QPushButton>(frm, "CmdCompare"), "请先设置文件名", 0,
+         control<QLineEdit>(frm, "txtRightFileName")},
         {[&] {
-             type(frm->txtRightFileName, "b.xlsx");
-             type(frm->txtLeftKeyCol, "A，C");
-             type(frm->txtRightDataCol, "B,,C");
+             type(control<QLineEdit>(frm, "txtRightFileName"), "b.xlsx");
+             type(control<QLineEdit>(frm, "txtLeftKeyCol"), "A，C");
+             type(control<QLineEdit>(frm, "txtRightDataCol"), "B,,C");
          },
-         frm->CmdCompare, "输入列无效", 0, frm->txtRightDataCol},
+         control<QPushButton>(frm, "CmdCompare"), "输入列无效", 0,
+         control<QLineEdit>(frm, "txtRightDataCol")},
         {[&] {
-             type(frm->txtRightDataCol, "IW");
-             click(frm->ChkCompareAllCol);
+             type(control<QLineEdit>(frm, "txtRightDataCol"), "IW");
+             click(control<QCheckBox>(frm, "ChkCompareAllCol"));
          },
-         frm->CmdCompare, "输入列无效", 0, frm->ChkCompareAllCol},
+         control<QPushButton>(frm, "CmdCompare"), "输入列无效", 0,
+         control<QCheckBox>(frm, "ChkCompareAllCol")},
         {[&] {
-             click(frm->ChkCompareAllCol);
-             type(frm->txtRightDataCol, "B");
-             frm->ListViewRightSheets->clearSelection();
+             click(control<QCheckBox>(frm, "ChkCompareAllCol"));
+             type(control<QLineEdit>(frm, "txtRightDataCol"), "B");
+             control<QTreeWidget>(frm, "ListViewRightSheets")->clearSelection();
          },
-         frm->CmdCompare, "请选择要比较的工作表", 0, nullptr},
+         control<QPushButton>(frm, "CmdCompare"), "请选择要比较的工作表", 0, nullptr},
         {[&] {
-             selectSheets(frm->ListViewRightSheets, {"T2"});
-             type(frm->txtLeftDataCol, "B");
+             selectSheets(control<QTreeWidget>(frm, "ListViewRightSheets"), {"T2"});
+             type(control<QLineEdit>(frm, "txtLeftDataCol"), "B");
          },
-         frm->CmdCompare, "A和A,C关键列数不等！", 0, nullptr},
+         control<QPushButton>(frm, "CmdCompare"), "A和A,C关键列数不等！", 0, nullptr},
         {[&] {
-             type(frm->txtRightKeyCol, "A,C");
-             click(frm->ChkSameToLeft); // the right side takes the left's values
-             frm->SSTab1->setCurrentIndex(2);
-             click(frm->chkUseScript);
-             frm->SSTab1->setCurrentIndex(0);
+             type(control<QLineEdit>(frm, "txtRightKeyCol"), "A,C");
+             click(control<QCheckBox>(frm,
+                                      "ChkSameToLeft")); // the right side takes the left's values
+             control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(2);
+             click(control<QCheckBox>(frm, "chkUseScript"));
+             control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(0);
          },
-         frm->CmdCompare, "请选择一个脚步文件", 2, nullptr},
+         control<QPushButton>(frm, "CmdCompare"), "请选择一个脚步文件", 2, nullptr},
     };
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const Step &s = steps.at(i);
         s.change();
-        frm->SSTab1->setCurrentIndex(1);
+        control<QTabWidget>(frm, "SSTab1")->setCurrentIndex(1);
         boxes.clear();
         boxes.expect(vbOK);
         click(s.button);
         EXPECT_EQ(prompts(), QStringList{s.prompt}) << "step " << i;
         if (s.page != 0 || s.focus) {
-            EXPECT_EQ(frm->SSTab1->currentIndex(), s.page) << "step " << i;
+            EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->currentIndex(), s.page) << "step " << i;
         }
         if (s.focus) {
             EXPECT_EQ(frm->focusWidget(), s.focus) << "step " << i;
         }
         if (i == 4) {
             // A full-width comma typed by an input method became a comma, whatever came next.
-            EXPECT_EQ(frm->txtLeftKeyCol->text(), "A,C");
+            EXPECT_EQ(control<QLineEdit>(frm, "txtLeftKeyCol")->text(), "A,C");
         }
         if (i == 6) {
             // The fields reach the sides only after the file, column and sheet checks.
@@ -465,7 +481,7 @@ TEST_F(SessionWindow, ClosingSavesASavedProjectSilentlyAndAsksForAnUntitledOne)
     ASSERT_TRUE(writeText(project, "[LEFT]\nLeftKeyCol=K\n"));
     frmSession *frm = openProject(project);
     ASSERT_TRUE(frm);
-    type(frm->txtLeftKeyCol, "Q");
+    type(control<QLineEdit>(frm, "txtLeftKeyCol"), "Q");
     EXPECT_TRUE(frm->CloseWindow());
     settle();
     EXPECT_TRUE(boxes.shown().empty());
@@ -499,7 +515,7 @@ TEST_F(SessionWindow, AProjectThatCannotBeSavedAtClosingAsksWhatToDo)
     ASSERT_TRUE(writeText(project, "[LEFT]\nLeftKeyCol=K\n"));
     frmSession *frm = openProject(project);
     ASSERT_TRUE(frm);
-    type(frm->txtLeftKeyCol, "Q");
+    type(control<QLineEdit>(frm, "txtLeftKeyCol"), "Q");
     ASSERT_TRUE(QFile::setPermissions(project, QFile::ReadOwner | QFile::ReadGroup));
     const QByteArray before = TestFiles::read(project);
 
@@ -510,7 +526,7 @@ TEST_F(SessionWindow, AProjectThatCannotBeSavedAtClosingAsksWhatToDo)
     EXPECT_TRUE(boxes.shown()[0].prompt.startsWith("保存文件失败"));
     EXPECT_TRUE(boxes.shown()[0].prompt.contains("Filename=" + project));
     EXPECT_EQ(boxes.shown()[0].style, 3 + 48);
-    EXPECT_EQ(frm->txtLeftKeyCol->text(), "Q");
+    EXPECT_EQ(control<QLineEdit>(frm, "txtLeftKeyCol")->text(), "Q");
 
     // Yes saves under another name and closes.
     boxes.expect(vbYes);
@@ -522,7 +538,7 @@ TEST_F(SessionWindow, AProjectThatCannotBeSavedAtClosingAsksWhatToDo)
 
     // No discards the edits and closes.
     frm = openProject(project);
-    type(frm->txtLeftKeyCol, "R");
+    type(control<QLineEdit>(frm, "txtLeftKeyCol"), "R");
     boxes.expect(vbNo);
     EXPECT_TRUE(frm->CloseWindow());
     settle();
@@ -588,19 +604,20 @@ TEST_F(SessionWindow, AFileBoxTakesOneDroppedFileAndNothingElse)
     const QString b = touch("b.xlsx");
     QMimeData one;
     one.setUrls({QUrl::fromLocalFile(a)});
-    dropOn(frm->TxtLeftFileName, &one);
-    EXPECT_EQ(frm->TxtLeftFileName->text(), a);
-    EXPECT_EQ(frm->ListViewLeftSheets->topLevelItemCount(), 0) << "a drop does not read sheets";
+    dropOn(control<QLineEdit>(frm, "TxtLeftFileName"), &one);
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), a);
+    EXPECT_EQ(control<QTreeWidget>(frm, "ListViewLeftSheets")->topLevelItemCount(), 0)
+        << "a drop does not read sheets";
 
     QMimeData two;
     two.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
-    dropOn(frm->TxtLeftFileName, &two);
+    dropOn(control<QLineEdit>(frm, "TxtLeftFileName"), &two);
     QMimeData text;
     text.setText("dropped text");
-    dropOn(frm->TxtLeftFileName, &text);
-    EXPECT_EQ(frm->TxtLeftFileName->text(), a);
-    dropOn(frm->txtRightFileName, &one);
-    EXPECT_EQ(frm->txtRightFileName->text(), a);
+    dropOn(control<QLineEdit>(frm, "TxtLeftFileName"), &text);
+    EXPECT_EQ(control<QLineEdit>(frm, "TxtLeftFileName")->text(), a);
+    dropOn(control<QLineEdit>(frm, "txtRightFileName"), &one);
+    EXPECT_EQ(control<QLineEdit>(frm, "txtRightFileName")->text(), a);
 }
 
 TEST_F(SessionWindow, CaptionsComeFromTheLanguageFileAndFitTheirText)
@@ -632,9 +649,10 @@ TEST_F(SessionWindow, CaptionsComeFromTheLanguageFileAndFitTheirText)
     text.replace("TabCaption2=比较报告", "TabCaption2=Reports");
     ASSERT_TRUE(TestFiles::write(lan, text.toUtf8()));
     window->OnLanguageChanged();
-    EXPECT_EQ(frm->lblLeftStartRow->text(), "First data row:");
-    EXPECT_EQ(frm->SSTab1->tabText(1), "Reports");
-    for (QWidget *w : std::initializer_list<QWidget *>{frm->lblLeftStartRow, frm->ChkSameToLeft})
+    EXPECT_EQ(control<QLabel>(frm, "lblLeftStartRow")->text(), "First data row:");
+    EXPECT_EQ(control<QTabWidget>(frm, "SSTab1")->tabText(1), "Reports");
+    for (QWidget *w : std::initializer_list<QWidget *>{control<QLabel>(frm, "lblLeftStartRow"),
+                                                       control<QCheckBox>(frm, "ChkSameToLeft")})
         EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
 }
 

@@ -121,9 +121,9 @@ TEST_F(WorkbookRead, EveryReadKeepsTheWindowsLiveAndCancelStopsIt)
         case Start::Refresh:
             frm = newSession();
             ASSERT_TRUE(frm);
-            type(frm->TxtLeftFileName, slow());
+            type(control<QLineEdit>(frm, "TxtLeftFileName"), slow());
             cancelWhenShown();
-            click(frm->CmdLeft_Refresh_Sheet);
+            click(control<QToolButton>(frm, "CmdLeft_Refresh_Sheet"));
             break;
         case Start::FirstShowing: {
             const QString project = folder() + "slow.vrk";
@@ -137,18 +137,18 @@ TEST_F(WorkbookRead, EveryReadKeepsTheWindowsLiveAndCancelStopsIt)
         case Start::Compare: {
             frm = newSession();
             ASSERT_TRUE(frm);
-            type(frm->TxtLeftFileName, slow());
-            type(frm->txtRightFileName, ok());
-            click(frm->CmdLeft_Refresh_Sheet);
-            click(frm->CmdRight_Refresh_Sheet);
-            selectSheets(frm->ListViewLeftSheets, {"S0"});
-            selectSheets(frm->ListViewRightSheets, {"Data"});
+            type(control<QLineEdit>(frm, "TxtLeftFileName"), slow());
+            type(control<QLineEdit>(frm, "txtRightFileName"), ok());
+            click(control<QToolButton>(frm, "CmdLeft_Refresh_Sheet"));
+            click(control<QToolButton>(frm, "CmdRight_Refresh_Sheet"));
+            selectSheets(control<QTreeWidget>(frm, "ListViewLeftSheets"), {"S0"});
+            selectSheets(control<QTreeWidget>(frm, "ListViewRightSheets"), {"Data"});
             // The same workbook written again: the run must read it anew.
             ASSERT_TRUE(QFile::remove(slow()));
             ASSERT_TRUE(QFile::copy(slowBook(), slow()));
             boxes.clear();
             cancelWhenShown();
-            click(frm->CmdCompare);
+            click(control<QPushButton>(frm, "CmdCompare"));
             break;
         }
         }
@@ -163,24 +163,24 @@ TEST_F(WorkbookRead, EveryReadKeepsTheWindowsLiveAndCancelStopsIt)
         EXPECT_FALSE(control<QPushButton>(window, "CmdCancel")->isVisible());
         EXPECT_FALSE(control<QProgressBar>(window, "ProgressBar1")->isVisible());
         if (c.start != Start::Compare) {
-            EXPECT_TRUE(sheetNames(frm->ListViewLeftSheets).isEmpty());
+            EXPECT_TRUE(sheetNames(control<QTreeWidget>(frm, "ListViewLeftSheets")).isEmpty());
         }
 
         // The other side's read says nothing about this one: the line stays.
         boxes.clear();
-        type(frm->txtRightFileName, ok());
-        click(frm->CmdRight_Refresh_Sheet);
+        type(control<QLineEdit>(frm, "txtRightFileName"), ok());
+        click(control<QToolButton>(frm, "CmdRight_Refresh_Sheet"));
         EXPECT_TRUE(control<QLabel>(window, "LblStatus")->text().startsWith("已取消读取工作簿"))
             << control<QLabel>(window, "LblStatus")->text().toStdString();
 
         // Usable as before: another workbook's sheets are listed, and no Cancel lingers; the
         // line about the cancelled read goes, however quick this read was.
-        type(frm->TxtLeftFileName, ok());
-        click(frm->CmdLeft_Refresh_Sheet);
-        EXPECT_EQ(sheetNames(frm->ListViewLeftSheets), QStringList{"Data"});
+        type(control<QLineEdit>(frm, "TxtLeftFileName"), ok());
+        click(control<QToolButton>(frm, "CmdLeft_Refresh_Sheet"));
+        EXPECT_EQ(sheetNames(control<QTreeWidget>(frm, "ListViewLeftSheets")), QStringList{"Data"});
         EXPECT_EQ(control<QLabel>(window, "LblStatus")->text().toStdString(), "");
         EXPECT_TRUE(boxes.shown().empty()) << prompts().join('\n').toStdString();
-        EXPECT_TRUE(frm->CmdCompare->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(frm, "CmdCompare")->isEnabled());
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(WorkbookRead, TheMainWindowShowsWhileTheProjectItStartsWithIsRead)
         << control<QLabel>(window, "LblStatus")->text().toStdString();
     EXPECT_FALSE(window->sessions().IsBusy());
     ASSERT_TRUE(session(project));
-    EXPECT_TRUE(sheetNames(session(project)->ListViewLeftSheets).isEmpty());
+    EXPECT_TRUE(sheetNames(control<QTreeWidget>(session(project), "ListViewLeftSheets")).isEmpty());
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST(AlignSave, FontColoursComeBack)
 // hatched rows, no red.
 TEST(AlignSave, SavedFileHoldsOnlyTheUsersData)
 {
-    if (!TestFiles::haveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl missing";
+    QUORVA_NEED_OPENPYXL();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("left.xlsx"));
     QString output;

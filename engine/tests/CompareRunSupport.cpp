@@ -79,7 +79,7 @@ ReadBack readBook(const QString &path)
     }
     const QJsonDocument doc = QJsonDocument::fromJson(output.toUtf8());
     back.json = doc.object().value(QStringLiteral("sheets")).toObject();
-    for (const QJsonValue &name : doc.object().value(QStringLiteral("names")).toArray())
+    for (const auto &name : doc.object().value(QStringLiteral("names")).toArray())
         back.sheetNames.append(name.toString());
     return back;
 }
@@ -87,8 +87,7 @@ ReadBack readBook(const QString &path)
 QStringList ReadBack::rows(const QString &sheet) const
 {
     QStringList out;
-    for (const QJsonValue &row :
-         json.value(sheet).toObject().value(QStringLiteral("rows")).toArray())
+    for (const auto &row : json.value(sheet).toObject().value(QStringLiteral("rows")).toArray())
         out.append(row.toString());
     return out;
 }

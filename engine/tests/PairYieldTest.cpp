@@ -16,7 +16,7 @@
 // like every later read, never read the closed workbook's cells.
 TEST(PairYield, AWorkbookClosedWhileTheScriptRunsFailsThePair)
 {
-    if (!TestFiles::haveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl missing";
+    QUORVA_NEED_OPENPYXL();
     QTemporaryDir dir;
     QString output;
     ASSERT_EQ(TestFiles::runPython(QStringLiteral(R"py(

@@ -5,7 +5,7 @@
 #include "pairing/pairwin/frmHookMsgRcv.h"
 #include "pairing/winhook/Winhook.h"
 #include "platform/com/ServerRegistration.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>

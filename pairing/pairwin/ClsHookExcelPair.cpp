@@ -4,9 +4,9 @@
 #include "pairing/pairwin/ModAPI.h"
 #include "pairing/pairwin/ModHook.h"
 #include "platform/win/Hooks.h"
-#include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Windows.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 using namespace com;
 using pairwin::VARIANT_BOOL;

@@ -349,7 +349,7 @@ bool XlsReader::readGlobals(BiffStream &stream)
             for (int i = 0; i < count && 8 + i < 64; ++i) {
                 const int red = r.u8(), green = r.u8(), blue = r.u8();
                 r.u8();
-                m_palette[std::size_t(8 + i)] = (red << 16) | (green << 8) | blue;
+                m_palette[8 + std::size_t(i)] = (red << 16) | (green << 8) | blue;
             }
             if (!r.ok()) return failRecord(r, QStringLiteral("palette cut short"));
             break;

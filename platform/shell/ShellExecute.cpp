@@ -117,6 +117,7 @@ pid_t spawn(const QString &program, const QStringList &arguments, QString *error
     for (const QString &a : arguments)
         args.push_back(QFile::encodeName(a));
     std::vector<char *> argv;
+    argv.reserve(args.size() + 1);
     for (QByteArray &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -6,7 +6,7 @@
 #include "platform/vbscript/DateText.h"
 #include "platform/vbscript/Interpreter.h"
 #include "platform/vbscript/Operators.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QDate>
 #include <QDateTime>

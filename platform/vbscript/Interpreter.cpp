@@ -772,6 +772,7 @@ Variant &Interpreter::element(Variant &base, const std::vector<ExprPtr> &args, F
         return arr->at(i, j);
     }
     std::vector<int> indexes;
+    indexes.reserve(args.size());
     for (const auto &a : args)
         indexes.push_back(Operators::toLong(eval(*a, f)));
     return arr->at(indexes);

@@ -4,7 +4,7 @@
 #include "core/modRegistry.h"
 #include "platform/files/UserFolder.h"
 #include "platform/shell/ShellExecute.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QFileInfo>
 #include <vector>

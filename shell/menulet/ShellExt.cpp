@@ -2,7 +2,7 @@
 
 #include "platform/com/ServerRegistration.h"
 #include "platform/shell/DropFiles.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 #include "shell/menulet/ModMenulet.h"
 
 #include <QFileInfo>

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -34,4 +35,20 @@ template <class T> T *control(const QObject *window, const char *name)
 template <class T> QList<T *> controls(const QObject *window, const char *name)
 {
     return window ? window->findChildren<T *>(QString::fromLatin1(name)) : QList<T *>();
+}
+
+// Element `index` of the control array of that name and type inside `window`: the elements
+// share their name and carry their index in the property "controlIndex". A missing element
+// fails the test at once.
+template <class T> T *control(const QObject *window, const char *name, int index)
+{
+    if (window)
+        for (T *found : window->findChildren<T *>(QString::fromLatin1(name)))
+            if (found->property("controlIndex").toInt() == index &&
+                found->property("controlIndex").isValid())
+                return found;
+    ADD_FAILURE() << "no control named " << name << "(" << index << ") in "
+                  << (window ? window->objectName().toStdString() : std::string("(none)"));
+    std::fflush(stdout);
+    std::abort();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/shell/ShellExecute.h"
-#include "platform/win/FileDialog.h"
+#include "platform/win/dialogs/FileDialog.h"
 
 #include <QString>
 #include <QStringList>

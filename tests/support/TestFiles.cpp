@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 QString TestFiles::sourceRoot()
 {
@@ -59,5 +60,9 @@ QStringList TestFiles::runPythonLines(const QString &script, const QString &argu
 bool TestFiles::haveOpenpyxl()
 {
     static int ok = runPython(QStringLiteral("import openpyxl")) == 0 ? 1 : 0;
+    // Where dependencies are required, asking is enough to fail the asking test: a caller that
+    // skips on its own (rather than through QUORVA_NEED_OPENPYXL) cannot turn CI green untested.
+    if (ok != 1 && dependenciesRequired())
+        ADD_FAILURE() << "python3-openpyxl is missing, and this build requires it";
     return ok == 1;
 }

@@ -4,7 +4,7 @@
 #include "pairing/winhook/Winhook.h"
 #include "platform/com/ServerExports.h"
 #include "platform/win/HookTable.h"
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 #include "tests/support/FakeMessageBox.h"
 #include "tests/support/SheetWindowControls.h"
 #include "tests/support/TestHelpers.h"

@@ -64,6 +64,7 @@ TEST(Cell, FieldsAndValuesKeepWhatTheyWereGivenAtTheEndsOfTheirRanges)
         EXPECT_EQ(cell.kind(), c.kind);
         if (c.kind == CellKind::Number) {
             const double stored = cell.number();
+            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the same bits are meant
             EXPECT_EQ(std::memcmp(&stored, &c.number, sizeof stored), 0); // -0 stays -0
         } else {
             EXPECT_EQ(cell.number(), 0.0);

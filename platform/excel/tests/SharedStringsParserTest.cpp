@@ -123,7 +123,7 @@ TEST(SharedStringsParser, DeclinesWhatOnlyATreeParserReadsOrRefuses)
 // and the line.
 TEST(SharedStringsParser, TheReaderFallsBackToTheTreeParser)
 {
-    if (!TestFiles::haveOpenpyxl()) GTEST_SKIP() << "python3 missing";
+    QUORVA_NEED_OPENPYXL();
     // A package written by hand: one sheet whose A1 and A2 are shared strings 0 and 1.
     const QString script = QStringLiteral(R"py(
 import sys, zipfile
@@ -202,7 +202,7 @@ QString cellsOf(const WorkbookData &book)
 // join the pool after the shared strings, and faults are told as when the strings came first.
 TEST(SharedStringsParser, StringsReadBesideTheSheetsGiveWhatReadingThemFirstGives)
 {
-    if (!TestFiles::haveOpenpyxl()) GTEST_SKIP() << "python3 missing";
+    QUORVA_NEED_OPENPYXL();
     const QString script = QStringLiteral(R"py(
 import sys, zipfile
 M = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'

@@ -4,7 +4,7 @@
 #include "platform/excel/WorkbookFile.h"
 #include "platform/excel/XlsFormula.h"
 #include "platform/excel/XlsReader.h"
-#include "platform/excel/tests/XlsBuilder.h"
+#include "platform/excel/tests/support/XlsBuilder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -104,7 +104,7 @@ QStringList compare(const WorkbookData &book, const QJsonArray &twin)
                 if (c.kind() != CellKind::Blank || c.hasFormula) ours[{int(r) + 1, c.column}] = &c;
             }
         }
-        for (const QJsonValue &v : expected[QStringLiteral("cells")].toArray()) {
+        for (const auto &v : expected[QStringLiteral("cells")].toArray()) {
             const QJsonArray e = v.toArray();
             const int row = e[0].toInt(), col = e[1].toInt();
             const QString at = where + XlsFormula::columnName(col - 1) + QString::number(row);
@@ -303,6 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
              "libreoffice.xlsx",
              {"Data!D2: formula =TRUE vs =TRUE()", "Data!D3: formula =FALSE vs =FALSE()",
               "Data!D4: formula =TRUE vs =TRUE()", "Data!E3: formula =#N/A vs =#DIV/0!",
+              // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text on two lines
               "Calc!C12: formula =VLOOKUP(2,A1:B3,2,FALSE) vs "
               "=VLOOKUP(2,A1:B3,2,FALSE())",
               "Calc!C21: formula =TRUE vs =TRUE()", "Calc!C39: formula =1.5E+20*2 vs =1.5E+020*2"}},

@@ -107,6 +107,7 @@ TEST_F(XlsxWriterRoundTripTest, NewWorkbookReadsBackIntoTheSameStore)
         ASSERT_TRUE(c);
         EXPECT_EQ(c->kind(), CellKind::Number);
         const double stored = c->number();
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the same bits are meant
         EXPECT_EQ(std::memcmp(&stored, &v, sizeof v), 0) << v;
     }
     EXPECT_TRUE(sameStyle(back.styles[cellAt(b, 2, 1)->style], date));

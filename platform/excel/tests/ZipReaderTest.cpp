@@ -11,7 +11,7 @@ using namespace excel;
 // limit or of damage.
 TEST(ZipReader, LargePartsStreamInOrderStopAndReportDamage)
 {
-    if (!TestFiles::haveOpenpyxl()) GTEST_SKIP() << "python3 missing";
+    QUORVA_NEED_OPENPYXL();
     QTemporaryDir dir;
     const QString zipPath = dir.filePath(QStringLiteral("big.zip"));
     const QString rawPath = dir.filePath(QStringLiteral("big.bin"));

@@ -16,9 +16,9 @@
 #include "platform/excel/Worksheet.h"
 #include "platform/text/BasicError.h"
 #include "platform/win/Gdi.h"
-#include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Windows.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -13,9 +13,9 @@
 #include "platform/excel/windows/SheetCommandBar.h"
 #include "platform/excel/windows/SheetGridWindow.h"
 #include "platform/text/BasicError.h"
-#include "platform/win/FileDialog.h"
-#include "platform/win/MessageBox.h"
 #include "platform/win/Windows.h"
+#include "platform/win/dialogs/FileDialog.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

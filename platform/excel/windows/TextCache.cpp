@@ -132,7 +132,7 @@ const TextCache::Laid &TextCache::laidOut(const QString &text)
             laid.runs.push_back(std::move(run));
         }
     }
-    return *m_laid.insert(text, std::move(laid));
+    return *m_laid.emplace(text, std::move(laid));
 }
 
 int TextCache::width(const QString &text)

@@ -11,7 +11,7 @@
 #include "platform/shell/MenuBitmap.h"
 #include "platform/shell/shellhost/ContextMenuHost.h"
 #include "platform/shell/shellhost/ContextMenuPopup.h"
-#include "platform/win/MessageDialog.h"
+#include "platform/win/messagedialog/MessageDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>

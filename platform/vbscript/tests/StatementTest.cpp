@@ -1,6 +1,6 @@
 #include "platform/vbscript/tests/ScriptTestHelpers.h"
 
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <gtest/gtest.h>
 

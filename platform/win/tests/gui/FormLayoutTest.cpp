@@ -1,6 +1,6 @@
 // A window laid out from its table: each control follows the window's size as its anchor rules
 // say, captions grow to their texts, and the smallest size is where the rules stop working.
-#include "platform/win/FormLayout.h"
+#include "platform/win/formtemplate/FormLayout.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 // A window built from its table of controls: each control is made under its parent, named,
 // captioned the way its kind shows a caption, placed, and reported in the table's order.
-#include "platform/win/FormTemplate.h"
+#include "platform/win/formtemplate/FormTemplate.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "platform/win/QtTranslations.h"
+#include "platform/win/dialogs/QtTranslations.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "platform/win/FileDialog.h"
+#include "platform/win/dialogs/FileDialog.h"
 
 template class Seam<win::FileDialogSeam>;
 

@@ -1,4 +1,4 @@
-#include "platform/win/FormLayout.h"
+#include "platform/win/formtemplate/FormLayout.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "platform/win/MessageDialog.h"
+#include "platform/win/messagedialog/MessageDialog.h"
 
 #include <QApplication>
 #include <QGridLayout>

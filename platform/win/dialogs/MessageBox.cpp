@@ -1,4 +1,4 @@
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 #include <cstdio>
 

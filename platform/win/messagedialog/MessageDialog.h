@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win/MessageBox.h"
+#include "platform/win/dialogs/MessageBox.h"
 
 // Message boxes shown as modal dialogs over the active window, with the buttons, icon and
 // default button the style asks for. The prompt is plain text: prompts carry file names, and a

@@ -1,4 +1,4 @@
-#include "platform/win/FormTemplate.h"
+#include "platform/win/formtemplate/FormTemplate.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win/FormTemplate.h"
+#include "platform/win/formtemplate/FormTemplate.h"
 
 #include <QHash>
 #include <QPoint>

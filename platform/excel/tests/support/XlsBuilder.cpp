@@ -1,4 +1,4 @@
-#include "platform/excel/tests/XlsBuilder.h"
+#include "platform/excel/tests/support/XlsBuilder.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -110,7 +110,7 @@ QByteArray XlsBuilder::container(QByteArray stream, const QString &streamName)
     fat += u32(0xFFFFFFFE); // the directory
     for (std::uint32_t i = 0; i < streamSectors; ++i)
         fat += u32(i + 1 == streamSectors ? 0xFFFFFFFE : fatSectors + 2 + i);
-    while (fat.size() < qsizetype(fatSectors * sector))
+    while (fat.size() < qsizetype(fatSectors) * sector)
         fat += u32(0xFFFFFFFF);
     out += fat;
     const auto entry = [](const QString &name, int type, std::uint32_t child, std::uint32_t start,
