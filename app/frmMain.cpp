@@ -10,6 +10,7 @@
 #include "app/frmScript.h"
 #include "app/frmSession.h"
 #include "core/ClsIni.h"
+#include "core/FailureText.h"
 #include "core/ModCommon.h"
 #include "core/ModFile.h"
 #include "core/ProcessGlobals.h"
@@ -409,11 +410,14 @@ void frmMain::closeEvent(QCloseEvent *event)
         // A settings file made read-only is kept so on purpose; anything else (a full disk)
         // would lose the window's place, the recent files and the options unseen.
         if (!ModFile::IsFileReadOnly(settingsFile))
-            ModCommon::ShowMsg(language
-                                   .ReadString(kSection, QStringLiteral("SettingsNotSaved"),
-                                               QStringLiteral("设置文件 %1 无法保存：%2"))
-                                   .arg(settingsFile, batch.errorString()),
-                               win::vbExclamation, kTitle);
+            ModCommon::ShowMsg(
+                language
+                    .ReadString(kSection, QStringLiteral("SettingsNotSaved"),
+                                QStringLiteral("设置文件 %1 无法保存：%2"))
+                    .arg(settingsFile, batch.systemError() != 0
+                                           ? FailureText::systemReason(batch.systemError())
+                                           : FailureText::reason(FailureCause(), settingsFile)),
+                win::vbExclamation, kTitle);
     }
     event->accept();
 }

@@ -8,6 +8,8 @@
 #include "platform/text/AnsiText.h"
 #include "platform/text/BasicError.h"
 
+#include <cerrno>
+
 bool ClsIni::IsValid() const
 {
     return ModFile::FileExists(m_IniFileName);
@@ -92,9 +94,11 @@ int ClsIni::GetKeys2(const QString &section, QStringList &out) const
     if (!ModFile::FileExists(m_IniFileName)) return 0;
     const files::ReadResult read = files::readFile(m_IniFileName, win::ProfileFile::MaxFileSize);
     if (read.error == files::ReadError::TooLarge)
-        throw BasicError(75, QStringLiteral("%1: file too large").arg(m_IniFileName));
+        throw BasicError(75, QStringLiteral("%1: file too large").arg(m_IniFileName))
+            .setCause(FailureCause::system(EFBIG, m_IniFileName));
     if (read.error == files::ReadError::NotAFile)
-        throw BasicError(75, QStringLiteral("%1: not an ordinary file").arg(m_IniFileName));
+        throw BasicError(75, QStringLiteral("%1: not an ordinary file").arg(m_IniFileName))
+            .setCause(FailureCause(FailureCause::NotRegularFile, m_IniFileName));
     if (!read.ok()) throw BasicError(75, QStringLiteral("%1: %2").arg(m_IniFileName, read.reason));
     const QString text = AnsiText::decode(read.bytes);
     const QString header = (QLatin1Char('[') + section + QLatin1Char(']')).toUpper();

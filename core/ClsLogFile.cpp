@@ -32,6 +32,7 @@ bool ClsLogFile::SetFileName(const QString &path)
     m_lostLines = 0;
     m_pendingLines = 0;
     m_error.clear();
+    m_systemError = 0;
     if (path.isEmpty() || path.contains(QChar(0))) {
         m_error = QStringLiteral("the name is empty or holds a NUL character");
         return false;
@@ -45,11 +46,13 @@ bool ClsLogFile::SetFileName(const QString &path)
         ::unlink(name.constData()); // a failure shows when the file is created
         fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
+            m_systemError = errno;
             m_error = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
     }
     if (fd < 0) {
+        m_systemError = EEXIST;
         m_error = QString::fromLocal8Bit(std::strerror(EEXIST));
         return false;
     }

@@ -22,6 +22,8 @@ public:
     bool SetFileName(const QString &path);
     // Why the last SetFileName failed, as the system said it; empty after a success.
     const QString &errorString() const { return m_error; }
+    // The system's error number (errno) of that failure; 0 when it had none.
+    int systemError() const { return m_systemError; }
     // Closes any open file and opens the path for appending, creating it when missing.
     bool CreateFile(const QString &path);
     // Closes the open file, if any.
@@ -39,6 +41,7 @@ private:
 
     std::unique_ptr<QFile> m_file;
     QString m_error;
+    int m_systemError = 0;
     int m_lostLines = 0;
     int m_pendingLines = 0; // written to the buffer since the last flush
 };

@@ -5,23 +5,30 @@
 #include "platform/text/BasicError.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 std::unique_ptr<PairwinHookManager> PairwinHookManager::create(const QString &programFolder)
 {
     com::ComPtr<pairwin::_ClsHookExcelManager> manager;
     com::HRESULT hr = pairwin::CreateHookExcelManager(manager.put());
     QString why = com::LastActivationError();
+    const QString module = programFolder + QStringLiteral("Pairwin.so");
     if (com::FAILED(hr)) {
-        const QString module = programFolder + QStringLiteral("Pairwin.so");
         if (QFileInfo::exists(module)) {
             hr = pairwin::CreateHookExcelManagerFromModule(module, manager.put());
             if (com::FAILED(hr)) why = com::LastActivationError();
         }
     }
-    if (com::FAILED(hr) || !manager)
-        throw BasicError(429,
-                         QStringLiteral("ActiveX component can't create object: %1 (%2)")
-                             .arg(QString::fromLatin1(pairwin::ProgID_ClsHookExcelManager), why));
+    if (com::FAILED(hr) || !manager) {
+        const QString detail =
+            QStringLiteral("ActiveX component can't create object: %1 (%2)")
+                .arg(QString::fromLatin1(pairwin::ProgID_ClsHookExcelManager), why);
+        // What the user is told is worded from the cause; the loader's words go to the log.
+        throw BasicError(429, detail)
+            .setCause(QFileInfo::exists(module)
+                          ? FailureCause(FailureCause::ModuleNotLoaded, module, detail)
+                          : FailureCause::system(ENOENT, module, detail));
+    }
     return std::unique_ptr<PairwinHookManager>(new PairwinHookManager(std::move(manager)));
 }
 

@@ -4,6 +4,7 @@
 #include "diffview/ViewScrollLink.h"
 #include "diffview/ViewSide.h"
 #include "engine/ClsComparePair.h"
+#include "engine/ErrorNumberText.h"
 #include "engine/ModCompare.h"
 #include "engine/TSingleSideConfig.h"
 #include "platform/excel/Application.h"
@@ -45,7 +46,7 @@ int ViewCompareAgain::run(ClsComparePair &pair)
         m_Link.link(m_Left.app(), m_Right.app());
         pair.BeginCompare();
     } catch (const std::exception &e) {
-        ModCommon::ShowMsg(BasicError::numbered(e), win::vbCritical, QStringLiteral("Quorva"));
+        ModCommon::ShowMsg(ErrorNumberText::numbered(e), win::vbCritical, QStringLiteral("Quorva"));
     }
     // The cancel was the view's own: the session's other sheet pairs still come.
     if (m_Closing) ModCompare::SetCancelCompare(false);

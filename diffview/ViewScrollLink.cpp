@@ -2,6 +2,7 @@
 
 #include "core/ModCommon.h"
 #include "diffview/HookManagerSeam.h"
+#include "engine/ErrorNumberText.h"
 #include "platform/excel/Application.h"
 #include "platform/text/BasicError.h"
 #include "platform/win/dialogs/MessageBox.h"
@@ -16,7 +17,7 @@ const QString kLinkFailed = QStringLiteral("滚动条联动功能失效！");
 
 void showLinkFailed(const std::exception &e)
 {
-    ModCommon::ShowMsg(BasicError::numbered(e) + QStringLiteral("\r\n") + kLinkFailed,
+    ModCommon::ShowMsg(ErrorNumberText::numbered(e) + QStringLiteral("\r\n") + kLinkFailed,
                        win::vbCritical, kTitle);
 }
 

@@ -1,7 +1,9 @@
 #include "diffview/ViewSideSaver.h"
 
+#include "core/FailureText.h"
 #include "core/ModCommon.h"
 #include "diffview/ViewAligner.h"
+#include "engine/ErrorNumberText.h"
 #include "engine/TSingleSideConfig.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/WorkbookData.h"
@@ -73,7 +75,7 @@ int ViewSideSaver::SaveWorkbook(const BookRef &book)
         name = book->Name();
         path = book->Path();
     } catch (const std::exception &e) {
-        ModCommon::ShowMsg(BasicError::numbered(e), win::vbCritical, kTitle);
+        ModCommon::ShowMsg(ErrorNumberText::numbered(e), win::vbCritical, kTitle);
         return NotSaved;
     }
     if (!asCopy) {
@@ -81,7 +83,8 @@ int ViewSideSaver::SaveWorkbook(const BookRef &book)
             book->Save();
             return SavedInPlace;
         } catch (const std::exception &e) {
-            showFailure(fullName, BasicError::describe(e));
+            const auto *basic = dynamic_cast<const BasicError *>(&e);
+            showFailure(fullName, BasicError::describe(e), basic ? basic->cause() : FailureCause());
             return NotSaved;
         }
     }
@@ -93,8 +96,9 @@ int ViewSideSaver::SaveWorkbook(const BookRef &book)
         QStringLiteral("*.xlsx|*.xlsx"), ModDialog::OFN_OVERWRITEPROMPT, QStringLiteral("xlsx"));
     if (chosen.isEmpty()) return NotSaved;
     QString why;
-    if (SaveWorkbookAs(book, chosen, &why)) return SavedAsCopy;
-    showFailure(chosen, why);
+    FailureCause cause;
+    if (SaveWorkbookAs(book, chosen, &why, &cause)) return SavedAsCopy;
+    showFailure(chosen, why, cause);
     return NotSaved;
 }
 
@@ -125,7 +129,8 @@ QString ViewSideSaver::CopyName(const QString &fullName, const QString &name) co
     }
 }
 
-QString ViewSideSaver::FailureReason(const QString &fileName, const QString &why) const
+QString ViewSideSaver::FailureReason(const QString &fileName, const QString &why,
+                                     const FailureCause &cause) const
 {
     // The workbook component says why in its own words; the user reads the program's language.
     // What the disk shows is asked first, then the component's reasons about the content.
@@ -155,25 +160,32 @@ QString ViewSideSaver::FailureReason(const QString &fileName, const QString &why
         return m_Text(QStringLiteral("SaveFailedLongFormula"),
                       QStringLiteral("工作表“%2”的单元格 %1 中的公式超过 8192 个字符。"))
             .arg(m.captured(1), m.captured(2));
+    // What the system refused (a full disk, a file too large) is said as such.
+    if (cause.kind == FailureCause::System) return FailureText::reason(cause);
+    if (!why.isEmpty()) qWarning("quorva: %s: %s", qUtf8Printable(fileName), qUtf8Printable(why));
     return m_Text(QStringLiteral("SaveFailedOther"), QStringLiteral("文件无法写入。"));
 }
 
-void ViewSideSaver::showFailure(const QString &fileName, const QString &why) const
+void ViewSideSaver::showFailure(const QString &fileName, const QString &why,
+                                const FailureCause &cause) const
 {
     ModCommon::ShowMsg(m_Text(QStringLiteral("SaveFailedPrompt"),
                               QStringLiteral("保存文件失败，文件可能是只读或者被打开! ")) +
                            QStringLiteral("\r\nFilename=") + fileName + QStringLiteral("\r\n") +
-                           FailureReason(fileName, why),
+                           FailureReason(fileName, why, cause),
                        win::vbCritical, kTitle);
 }
 
-bool ViewSideSaver::SaveWorkbookAs(const BookRef &book, const QString &fileName, QString *why)
+bool ViewSideSaver::SaveWorkbookAs(const BookRef &book, const QString &fileName, QString *why,
+                                   FailureCause *cause)
 {
     try {
         book->SaveAs(fileName);
         return true;
     } catch (const std::exception &e) {
         *why = BasicError::describe(e);
+        if (const auto *basic = dynamic_cast<const BasicError *>(&e); basic && cause)
+            *cause = basic->cause();
         return false;
     }
 }

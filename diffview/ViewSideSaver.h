@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/FailureCause.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -36,16 +38,18 @@ public:
     int saveSide(bool left, TSingleSideConfig &side, const QString &sheetName,
                  ViewAligner &aligner);
     int SaveWorkbook(const BookRef &book);
-    static bool SaveWorkbookAs(const BookRef &book, const QString &fileName, QString *why);
+    static bool SaveWorkbookAs(const BookRef &book, const QString &fileName, QString *why,
+                               FailureCause *cause = nullptr);
     // The name the copy of a workbook that cannot be saved in place is offered under, in the
     // original's folder: never the original, never a file that cannot be written.
     QString CopyName(const QString &fullName, const QString &name) const;
     // Why saving to the file failed, in the program's language; `why` is the workbook's own
-    // account of it.
-    QString FailureReason(const QString &fileName, const QString &why) const;
+    // account of it, `cause` what the system refused, where it said.
+    QString FailureReason(const QString &fileName, const QString &why,
+                          const FailureCause &cause = FailureCause()) const;
 
 private:
-    void showFailure(const QString &fileName, const QString &why) const;
+    void showFailure(const QString &fileName, const QString &why, const FailureCause &cause) const;
 
     QWidget *m_DialogOwner;
     TextFn m_Text;

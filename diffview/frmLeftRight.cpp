@@ -14,6 +14,7 @@
 #include "engine/ClsCompareCore.h"
 #include "engine/ClsComparePair.h"
 #include "engine/ClsSessionOption.h"
+#include "engine/ErrorNumberText.h"
 #include "engine/ModExcel.h"
 #include "engine/TSingleSideConfig.h"
 #include "platform/excel/Application.h"
@@ -393,7 +394,7 @@ bool frmLeftRight::EmbedExcelWindows()
         m_Left.fixWindow();
         m_Right.fixWindow();
     } catch (const std::exception &e) {
-        ModCommon::ShowMsg(BasicError::numbered(e), win::vbCritical, kTitle);
+        ModCommon::ShowMsg(ErrorNumberText::numbered(e), win::vbCritical, kTitle);
         close();
         return false;
     }
@@ -515,7 +516,7 @@ void frmLeftRight::CopyDiffRowToOtherSide(int direction)
     try {
         ModExcel::CopyRowValues(side(target).sheet(), row, side(otherSide(target)).sheet(), row);
     } catch (const std::exception &e) {
-        ModCommon::ShowMsg(BasicError::numbered(e), win::vbCritical, kTitle);
+        ModCommon::ShowMsg(ErrorNumberText::numbered(e), win::vbCritical, kTitle);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "engine/ClsScript.h"
 
+#include "core/ClsLanguage.h"
 #include "core/ModCommon.h"
 #include "core/ProcessGlobals.h"
+#include "engine/ErrorNumberText.h"
 #include "platform/text/AnsiText.h"
 #include "platform/vbscript/Parser.h"
 #include "platform/vbscript/ScriptControl.h"
@@ -132,19 +134,28 @@ bool ClsScript::AddCode(const QString &strFileName)
             why = QStringLiteral("it is not inside the folder %1").arg(folder);
         else
             IsSafeScriptFileName(strFileName.mid(folder.size()), &why);
-        if (!why.isEmpty())
-            throw LoadError{75, QStringLiteral("Path/File access error: the script file \"%1\" "
-                                               "is refused, since %2; only a file directly "
-                                               "inside %3 may be used")
-                                    .arg(strFileName, why, folder)};
+        ClsLanguage language;
+        auto said = [&language](const char *key, const char *defaultText) {
+            return language.ReadString(QStringLiteral("ClsScript"), QLatin1String(key),
+                                       QString::fromUtf8(defaultText));
+        };
+        if (!why.isEmpty()) {
+            qWarning("quorva: script file %s refused: %s", qUtf8Printable(strFileName),
+                     qUtf8Printable(why));
+            throw LoadError{75, ErrorNumberText::describe(75, QString()) + QLatin1Char('\n') +
+                                    said("ScriptRefused", "脚本文件 %1 不能使用：只能使用直接放在"
+                                                          "文件夹 %2 中的脚本文件。")
+                                        .arg(strFileName, folder)};
+        }
         QFile file(strFileName);
         if (!QFileInfo(strFileName).isFile() || !file.open(QIODevice::ReadOnly))
-            throw LoadError{53, QStringLiteral("File not found: %1").arg(strFileName)};
+            throw LoadError{53, ErrorNumberText::describe(53, QString()) + QLatin1Char('\n') +
+                                    strFileName};
         if (file.size() > kMaxScriptFileBytes)
-            throw LoadError{7, QStringLiteral("Out of memory: the script file %1 is larger than "
-                                              "%2 bytes")
-                                   .arg(strFileName)
-                                   .arg(kMaxScriptFileBytes)};
+            throw LoadError{7, ErrorNumberText::describe(7, QString()) + QLatin1Char('\n') +
+                                   said("ScriptTooLarge", "脚本文件 %1 大于 %2 字节。")
+                                       .arg(strFileName)
+                                       .arg(kMaxScriptFileBytes)};
         QString content = AnsiText::decode(file.read(kMaxScriptFileBytes + 1));
         // Every line, the last one too when it has no line end, is added with CR LF after it.
         QString text;
@@ -162,12 +173,12 @@ bool ClsScript::AddCode(const QString &strFileName)
         // These name the file themselves.
         fail(QStringLiteral("AddCode::err="), e.number, e.description);
     } catch (const vbs::ScriptError &e) {
-        QString where = e.column() > 0
-                            ? QStringLiteral(" (line %1, column %2)").arg(e.line()).arg(e.column())
-                            : QStringLiteral(" (line %1)").arg(e.line());
-        fail(QStringLiteral("AddCode::err="), e.number(), e.description() + where + scriptNamed());
+        fail(QStringLiteral("AddCode::err="), e.number(),
+             ErrorNumberText::describe(e.number(), e.description(), e.line(), e.column()) +
+                 scriptNamed());
     } catch (const BasicError &e) {
-        fail(QStringLiteral("AddCode::err="), e.number(), e.description() + scriptNamed());
+        fail(QStringLiteral("AddCode::err="), e.number(),
+             ErrorNumberText::describe(e.number(), e.description()) + scriptNamed());
     }
     m_fileName.clear();
     return false;
@@ -186,11 +197,12 @@ bool ClsScript::IsEqual(const QString &str1, const QString &str2)
     } catch (const vbs::ScriptError &e) {
         // A script stopped by the Cancel button needs no message: the user asked for it.
         if (e.number() == 18 && !e.catchable() && isCancelCompare()) return true;
-        QString where = e.line() > 0 ? QStringLiteral(" (line %1)").arg(e.line()) : QString();
-        fail(QStringLiteral("IsEqual::err="), e.number(), e.description() + where + scriptNamed());
+        fail(QStringLiteral("IsEqual::err="), e.number(),
+             ErrorNumberText::describe(e.number(), e.description(), e.line()) + scriptNamed());
         return true;
     } catch (const BasicError &e) {
-        fail(QStringLiteral("IsEqual::err="), e.number(), e.description() + scriptNamed());
+        fail(QStringLiteral("IsEqual::err="), e.number(),
+             ErrorNumberText::describe(e.number(), e.description()) + scriptNamed());
         return true;
     }
 }

@@ -1,7 +1,9 @@
 #include "engine/ClsSessionOption.h"
 
 #include "core/ClsIni.h"
+#include "core/ClsLanguage.h"
 #include "core/ClsMap.h"
+#include "core/FailureText.h"
 #include "core/ModPub.h"
 #include "engine/ModCompare.h"
 #include "engine/SheetListView.h"
@@ -11,6 +13,14 @@
 #include <cmath>
 
 namespace {
+
+// Why a value of a project file cannot be used, in the user's language.
+QString text(const char *key, const char *defaultText)
+{
+    ClsLanguage language;
+    return language.ReadString(QStringLiteral("ClsSessionOption"), QLatin1String(key),
+                               QString::fromUtf8(defaultText));
+}
 
 const QString kOption = QStringLiteral("Option");
 const QString kReport = QStringLiteral("Report");
@@ -187,7 +197,7 @@ void ClsSessionOption::readSheets(const QString &section, ClsMap &map)
     } catch (const BasicError &e) {
         // A file too large or unreadable: the other reads fell back to their defaults, and
         // the session window shows why.
-        problem(section, QString(), QString(), e.description());
+        problem(section, QString(), QString(), FailureText::reasonOf(e, m_recorder->IniFileName()));
         return;
     }
     for (const QString &line : lines) {
@@ -199,7 +209,7 @@ void ClsSessionOption::readSheets(const QString &section, ClsMap &map)
         const int position = entry.toInt(&ok);
         if (!ok || position < 1 || QString::number(position) != entry) {
             problem(section, eq >= 0 ? line.left(eq).trimmed() : QString(), entry,
-                    QStringLiteral("not a sheet position; ignored"));
+                    text("NotSheetPosition", "不是工作表的位置，已忽略"));
             continue;
         }
         map.Add(entry, QString());
@@ -232,7 +242,7 @@ void ClsSessionOption::ReadFromFile()
         m_compareAllCol = number != 0;
     else
         problem(kOption, QStringLiteral("CompareAllCol"), allCol,
-                QStringLiteral("not True, False or a number; kept %1")
+                text("NotBoolean", "不是 True、False 或数字，保留 %1")
                     .arg(BasicText::fromBool(m_compareAllCol)));
 
     const QString pairMethod = ini.ReadString(kOption, QStringLiteral("CreatePairMethod"),
@@ -241,7 +251,7 @@ void ClsSessionOption::ReadFromFile()
         m_createPairMethod = int(BasicText::roundHalfEven(number));
     else
         problem(kOption, QStringLiteral("CreatePairMethod"), pairMethod,
-                QStringLiteral("not a number; kept %1").arg(m_createPairMethod));
+                text("NotNumber", "不是数字，保留 %1").arg(m_createPairMethod));
 
     setReportPath(ini.ReadString(kReport, QStringLiteral("ReportPath"), m_reportPath));
     m_modifyRowHeight = readBool(kXlsReport, QStringLiteral("ModifyRowHeight"), m_modifyRowHeight);
@@ -259,14 +269,14 @@ void ClsSessionOption::ReadFromFile()
             *name = read;
         else
             problem(kXlsReport, key, read,
-                    QStringLiteral("not a name a workbook takes for a sheet; kept %1").arg(*name));
+                    text("NotSheetName", "不能用作工作表名称，保留 %1").arg(*name));
     }
     m_useScript = readBool(kScript, QStringLiteral("UseScript"), m_useScript);
     const QString script =
         ini.ReadString(kScript, QStringLiteral("ScriptFileName"), m_scriptFileName);
     if (!setScriptFileName(script))
         problem(kScript, QStringLiteral("ScriptFileName"), script,
-                QStringLiteral("a script must lie in the Script folder; refused"));
+                text("ScriptOutsideFolder", "脚本必须放在 Script 文件夹中，已拒绝"));
 }
 
 bool ClsSessionOption::writeSheets(const QString &section, SheetListView *list)

@@ -127,7 +127,10 @@ QString OpenFailureText(const QString &file, const QString &failure)
                               "它的内容既不是 .xlsx / .xlsm 格式，也不是 .xls "
                               "格式（例如一个改了扩展名的文本文件）。");
     }
-    return message + QLatin1Char('\n') + text("Details", "详细信息：") + failure;
+    // The reader's own words (a zip or compound-file error) help a developer, not the user.
+    if (!failure.isEmpty())
+        qWarning("quorva: %s: %s", qUtf8Printable(file), qUtf8Printable(failure));
+    return message;
 }
 
 QString ReadWarningText(const excel::ReadWarning &warning)
@@ -189,8 +192,11 @@ bool NewWorkbook(AppRef &app, BookRef &book)
     } catch (const std::exception &e) {
         failure = BasicError::describe(e);
     }
-    ModCommon::ShowMsg(QStringLiteral("不能创建新的工作簿：") + failure, win::vbCritical,
-                       kOpenTitle);
+    qWarning("quorva: a new workbook cannot be made: %s", qUtf8Printable(failure));
+    ClsLanguage language;
+    ModCommon::ShowMsg(language.ReadString(QStringLiteral("ModExcel"), QStringLiteral("NotCreated"),
+                                           QStringLiteral("不能创建新的工作簿。")),
+                       win::vbCritical, kOpenTitle);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ClsLanguage.h"
 #include "core/ClsLogFile.h"
+#include "core/FailureText.h"
 #include "core/ModCommon.h"
 #include "core/ModFile.h"
 #include "engine/ClsSessionOption.h"
@@ -58,11 +59,17 @@ QString folderFailure(const QString &folder)
         level += QLatin1Char('/') + piece;
         const QFileInfo info(level);
         if (info.isDir()) continue;
+        ClsLanguage language;
+        auto text = [&language](const char *key, const char *defaultText) {
+            return language.ReadString(QStringLiteral("ClsComparePair"), QLatin1String(key),
+                                       QString::fromUtf8(defaultText));
+        };
         if (info.exists())
-            return QStringLiteral("%1 是文件，不是文件夹，报告目录无法建立。").arg(level);
+            return text("ReportFolderIsFile", "%1 是文件，不是文件夹，报告目录无法建立。")
+                .arg(level);
         if (!QFileInfo(parent).isWritable())
-            return QStringLiteral("没有在 %1 中建立文件夹的权限。").arg(parent);
-        return QStringLiteral("文件夹 %1 无法建立。").arg(level);
+            return text("ReportFolderNoRight", "没有在 %1 中建立文件夹的权限。").arg(parent);
+        return text("ReportFolderNotMade", "文件夹 %1 无法建立。").arg(level);
     }
     return QString();
 }
@@ -190,12 +197,20 @@ bool PairReports::CreateLogFile(const QString &reportPath, const QString &logPat
     SiblingTemp::removeLeftovers(m_logFileName);
     m_logTempName = SiblingTemp::nameFor(m_logFileName);
     if (m_logFile->SetFileName(m_logTempName)) return true;
-    // The message's first line is the one users and scripts know; the second says why.
+    // The first line names the file, the second says why.
     QString why = folderMade ? QString() : folderFailure(reportPath);
     if (why.isEmpty())
-        why = QFileInfo(m_logFileName).isDir() ? QStringLiteral("%1 是文件夹。").arg(m_logFileName)
-                                               : m_logFile->errorString();
-    ModCommon::ShowMsg(QStringLiteral("Can't Create log file ") + m_logFileName +
+        why = m_logFile->systemError() != 0
+                  ? FailureText::reason(FailureCause::system(
+                        m_logFile->systemError(), m_logTempName, m_logFile->errorString()))
+                  : FailureText::reason(FailureCause(FailureCause::Unknown, m_logTempName,
+                                                     m_logFile->errorString()),
+                                        m_logFileName);
+    ClsLanguage language;
+    ModCommon::ShowMsg(language.ReadString(QStringLiteral("ClsComparePair"),
+                                           QStringLiteral("LogFileNotCreated"),
+                                           QStringLiteral("无法建立文本报告文件 %1"))
+                               .arg(m_logFileName) +
                            (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
                        win::vbCritical, QString());
     return false;
@@ -216,7 +231,7 @@ void PairReports::SaveXlsReport()
         // the old one whole.
         m_reportBook->SaveAs(m_reportExcelFileName, excel::XlsxWriter::Link::Replace);
     } catch (const std::exception &e) {
-        const QString why = BasicError::describe(e);
+        const QString why = FailureText::reasonOf(e, m_reportExcelFileName);
         ModCommon::ShowMsg(QStringLiteral("保存报告工作簿 %1 时出错：%2\n报告工作簿仍然打开着，"
                                           "可以另存到别处。")
                                .arg(m_reportExcelFileName, why),
@@ -266,7 +281,7 @@ void PairReports::placeTextReport()
     if (::rename(QFile::encodeName(temp).constData(),
                  QFile::encodeName(m_logFileName).constData()) == 0)
         return;
-    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    const QString why = FailureText::systemReason(errno);
     QFile::remove(temp);
     ClsLanguage language;
     ModCommon::ShowMsg(language

@@ -1,5 +1,6 @@
 #include "engine/RowComparer.h"
 
+#include "core/FailureText.h"
 #include "core/ModCommon.h"
 #include "engine/ClsSessionOption.h"
 #include "engine/ClsTxtCompareResult.h"
@@ -38,7 +39,8 @@ public:
     {
         // A workbook closed while the run yielded has freed its cells.
         if (m_leftOwner->isClosed() || m_rightOwner->isClosed())
-            throw BasicError(462, QStringLiteral("The compared workbook is no longer available."));
+            throw BasicError(462, FailureText::reason(FailureCause(FailureCause::ObjectGone)))
+                .setCause(FailureCause(FailureCause::ObjectGone));
         m_left = rowOf(*m_leftSheet, leftRow, m_leftEndRow);
         m_right = rowOf(*m_rightSheet, rightRow, m_rightEndRow);
     }

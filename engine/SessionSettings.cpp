@@ -1,6 +1,8 @@
 #include "engine/SessionSettings.h"
 
 #include "core/ClsIni.h"
+#include "core/ClsLanguage.h"
+#include "core/FailureText.h"
 #include "core/ModFile.h"
 #include "engine/ClsSessionOption.h"
 #include "engine/TSingleSideConfig.h"
@@ -12,6 +14,14 @@
 #include <limits>
 
 namespace {
+
+// Why the batch could not be written, in the user's language; the batch's own words are logged.
+QString failureText(const win::ProfileBatch &batch, const QString &path, const QString &detail)
+{
+    if (batch.systemError() != 0)
+        return FailureText::reason(FailureCause::system(batch.systemError(), path, detail));
+    return FailureText::reason(FailureCause(FailureCause::Unknown, path, detail), path);
+}
 
 const QString kOption = QStringLiteral("Option");
 
@@ -113,14 +123,19 @@ bool SessionSettings::Write()
         ok &= ini.WriteNum(kOption, QLatin1String(key), on ? 1 : 0);
     ok &= m_option->Save2File();
     if (!ok) {
-        m_writeError = batch.file().problem();
-        if (m_writeError.isEmpty())
-            m_writeError = QStringLiteral("a value holds a line break or other text that a "
-                                          "project file cannot keep");
+        const QString problem = batch.file().problem();
+        if (problem.isEmpty()) {
+            ClsLanguage language;
+            m_writeError = language.ReadString(
+                QStringLiteral("SessionSettings"), QStringLiteral("ValueNotKept"),
+                QStringLiteral("有一个值含有换行或者工程文件不能保存的其他文字。"));
+        } else {
+            m_writeError = failureText(batch, filePath(), problem);
+        }
         return false;
     }
     if (!batch.commit()) {
-        m_writeError = batch.errorString();
+        m_writeError = failureText(batch, filePath(), batch.errorString());
         return false;
     }
     return true;
@@ -158,7 +173,7 @@ bool SessionSettings::WriteTemplate(const QString &templatePath)
     if (!reports.startsWith(QLatin1Char('/')))
         base.WriteString(QStringLiteral("Report"), QStringLiteral("ReportPath"), resolve(reports));
     if (batch.commit()) return true;
-    m_writeError = batch.errorString();
+    m_writeError = failureText(batch, templatePath, batch.errorString());
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/SheetBlock.h"
 
+#include "core/FailureText.h"
 #include "platform/excel/CellStore.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/WorkbookData.h"
@@ -24,7 +25,8 @@ bool SheetBlock::contains(int row, int column) const
 void SheetBlock::checkOpen() const
 {
     if (m_owner && m_owner->isClosed())
-        throw BasicError(462, QStringLiteral("The compared workbook is no longer available."));
+        throw BasicError(462, FailureText::reason(FailureCause(FailureCause::ObjectGone)))
+            .setCause(FailureCause(FailureCause::ObjectGone));
 }
 
 const excel::Cell *SheetBlock::find(int row, int column) const

@@ -100,8 +100,8 @@ TEST_F(HostileProject, AFailedSaveKeepsTheOldProjectAndSaysWhy)
              QFile::setPermissions(path, QFile::ReadOwner);
              QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
          },
-         "read-only"},
-        {"disk full", [&](const QString &) { disk.fill(); }, ""},
+         "只读"},
+        {"disk full", [&](const QString &) { disk.fill(); }, "磁盘已满"},
     };
     for (const Case &c : cases) {
         const QString dir = QString(c.what) == "disk full" ? folder() + "full/" : sub;

@@ -224,7 +224,7 @@ TEST_F(SessionRun, RunawayScriptsLeaveTheWindowLiveAndStopWithTheirName)
         const char *file, *body, *says; // says: "" for a run the user cancels
     } cases[] = {
         {"loop.vbs", "    Do\r\n    Loop\r\n", ""},
-        {"deep.vbs", "    IsEqual = IsEqual(a, b)\r\n", "Out of stack space"},
+        {"deep.vbs", "    IsEqual = IsEqual(a, b)\r\n", "堆栈溢出"},
         {"grow.vbs", "    s = \"x\"\r\n    Do\r\n        s = s & s\r\n    Loop\r\n",
          "IsEqual::err="},
     };

@@ -21,11 +21,12 @@ TEST(UserTexts, EnglishProseIsFoundAndPathsAndTheAllowanceAreLeftOut)
          false},
         {"Quorva", false, false},
         {"比较工作表 Data 和 More 时出错", false, false},
-        {"IsEqual::err=11,Division by zero", true, false},
+        {"IsEqual::err=11,被零除（第 3 行）", false, false},
+        // Nothing is allowed: a reason of the system in English is found wherever it stands.
+        {"IsEqual::err=11,Division by zero", true, true},
         {"文件 /tmp/x.xlsx 不是 Quorva 能读取的工作簿。\n详细信息：it is not a zip package", true,
-         false},
-        // The allowance covers its own line only.
-        {"IsEqual::err=11,Division by zero\nThe run went on", true, true},
+         true},
+        {"保存文件失败\r\nNo space left on device\r\nFilename=/tmp/x.vrk", true, true},
     };
     for (const Case &c : cases) {
         const QString text = QString::fromUtf8(c.text);

@@ -515,7 +515,9 @@ TEST_F(LeftRightView, WithoutLinkedScrollingTheViewStillWorks)
     boxes.expect(vbOK);
     run([&](frmLeftRight &view) {
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].prompt, QString::fromUtf8("error=429,no pairing library\r\n"
+        // The module's failure in the user's language, the module on a line of its own.
+        EXPECT_EQ(boxes.shown()[0].prompt, QString::fromUtf8("error=429,文件或文件夹不存在。\n"
+                                                             "/nowhere/Pairwin.so\r\n"
                                                              "滚动条联动功能失效！"));
         EXPECT_EQ(GetParent(mainOf(false)), hwndOf(control<QFrame>(&view, "frameRight")));
     });

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <cerrno>
 
 FakeHooks::Manager::~Manager()
 {
@@ -45,7 +46,10 @@ bool FakeHooks::Manager::SetSpyHook(bool on)
 
 std::unique_ptr<HookManager> FakeHooks::create()
 {
-    if (createFails) throw BasicError(429, QStringLiteral("no pairing library"));
+    if (createFails)
+        throw BasicError(429, QStringLiteral("no pairing library"))
+            .setCause(FailureCause::system(ENOENT, QStringLiteral("/nowhere/Pairwin.so"),
+                                           QStringLiteral("no pairing library")));
     auto manager = std::make_unique<Manager>(*this);
     current = manager.get();
     calls.append(QStringLiteral("created"));

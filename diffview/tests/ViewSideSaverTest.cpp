@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +86,11 @@ TEST_F(SideSaver, AFailureSaysWhyInTheProgramsLanguage)
         EXPECT_EQ(saver.FailureReason(path(QString::fromUtf8(c.file)), QString::fromUtf8(c.why)),
                   QString::fromUtf8(c.said))
             << c.file << " " << c.why;
+    // What the system refused is said in the program's language, not in the system's words.
+    EXPECT_EQ(saver.FailureReason(path(QStringLiteral("new.xlsx")),
+                                  QStringLiteral("writing failed (No space left on device)"),
+                                  FailureCause::system(ENOSPC, path(QStringLiteral("new.xlsx")))),
+              QStringLiteral("磁盘已满。"));
     QFile::setPermissions(path(QStringLiteral("shut")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -118,9 +118,9 @@ TEST_F(ClsScriptTest, LoadFailuresShowTheirMessageAndCancel)
         const char *mention;
     } cases[] = {
         {"Function IsEqual(a, b)\r\n  IsEqual = a = b)\r\nEnd Function", "AddCode::err=1025,",
-         "line 2"},
-        {"Function IsEqual(a, b)\r\n  If a Then\r\nEnd Function", "AddCode::err=1012,", "line 3"},
-        {"x = 1 / 0\r\n", "AddCode::err=11,", "Division by zero"},
+         "第 2 行"},
+        {"Function IsEqual(a, b)\r\n  If a Then\r\nEnd Function", "AddCode::err=1012,", "第 3 行"},
+        {"x = 1 / 0\r\n", "AddCode::err=11,", "被零除"},
         {nullptr, "AddCode::err=53,", "missing.vbs"},
     };
     for (const auto &c : cases) {
@@ -167,7 +167,7 @@ TEST_F(ClsScriptTest, ScriptFileNamesMayNotLeaveTheScriptFolder)
     m_boxes.clear();
     m_boxes.expect(win::vbOK);
     EXPECT_FALSE(m_script.AddCode(m_root.path() + QStringLiteral("/outside.vbs")));
-    EXPECT_TRUE(onlyMessage().contains(QStringLiteral("refused")));
+    EXPECT_TRUE(onlyMessage().contains(QStringLiteral("不能使用")));
     EXPECT_TRUE(ClsScript::IsSafeScriptFileName(QStringLiteral("my rules.vbs")));
     EXPECT_FALSE(ClsScript::IsSafeScriptFileName(QStringLiteral("a/b.vbs")));
 }
@@ -212,13 +212,14 @@ TEST_F(ClsScriptTest, RunFailuresCountAsEqualAndCancel)
         const char *prefix;
         const char *mention;
     } cases[] = {
-        {"IsEqual = CLng(a) = CLng(b)", "IsEqual::err=13,", "line 2"},
+        {"IsEqual = CLng(a) = CLng(b)", "IsEqual::err=13,", "第 2 行"},
         // Results that do not convert to a Boolean fail after the script has returned.
-        {"IsEqual = \"maybe\"", "IsEqual::err=13,", "Type mismatch"},
+        {"IsEqual = \"maybe\"", "IsEqual::err=13,", "类型不匹配"},
         {"IsEqual = Null", "IsEqual::err=94,", "Null"},
-        {"Set IsEqual = New RegExp", "IsEqual::err=13,", "Type mismatch"},
-        {"Err.Raise 1234, \"mine\", \"user error\"", "IsEqual::err=1234,user error", "line 2"},
-        {"Set f = CreateObject(\"Scripting.FileSystemObject\")", "IsEqual::err=429,", "line 2"},
+        {"Set IsEqual = New RegExp", "IsEqual::err=13,", "类型不匹配"},
+        {"Err.Raise 1234, \"mine\", \"user error\"", "IsEqual::err=1234,出错（错误号 1234）",
+         "第 2 行"},
+        {"Set f = CreateObject(\"Scripting.FileSystemObject\")", "IsEqual::err=429,", "第 2 行"},
     };
     for (const auto &c : cases) {
         QByteArray text =

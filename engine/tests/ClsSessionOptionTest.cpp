@@ -346,7 +346,8 @@ TEST(ClsSessionOption, OversizedProjectFileIsReportedNotThrown)
     ASSERT_NO_THROW(o.ReadFromFile());
     EXPECT_EQ(o.leftSelected().count(), 0);
     ASSERT_EQ(o.readProblems().size(), 2);
-    EXPECT_TRUE(o.readProblems().at(0).contains(QStringLiteral("file too large")));
+    EXPECT_TRUE(o.readProblems().at(0).contains(QStringLiteral("文件太大")))
+        << o.readProblems().at(0).toStdString();
     EXPECT_TRUE(o.readProblems().at(0).startsWith(path));
 }
 

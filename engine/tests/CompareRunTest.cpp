@@ -877,7 +877,7 @@ book('R.xlsx', [('Data', [['k1', 1]]), ('More', [['a', 2]])])
              t.options->setReportPath(t.file(u"blocked"_s));
          },
      .boxes =
-         {{u"Can't Create log file {dir}blocked/Data.txt\n{dir}blocked 是文件，不是文件夹，报告目录无法建立。"_s,
+         {{u"无法建立文本报告文件 {dir}blocked/Data.txt\n{dir}blocked 是文件，不是文件夹，报告目录无法建立。"_s,
            win::vbCritical,
            {}}}},
     // A folder stands where the report workbook goes: the save fails with a message, the old

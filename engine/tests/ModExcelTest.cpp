@@ -70,12 +70,11 @@ TEST(ModExcel, OpenWorkbookRules)
         const char *name;
         QByteArray content;
         const char *reason;
-        bool details; // the reader's own line follows
     } unreadable[] = {
-        {"text.xlsx", "not a workbook\n", "它的内容既不是 .xlsx / .xlsm 格式，也不是 .xls", false},
-        {"empty.xlsx", "", "它的内容既不是", false},
-        {"cut.xlsx", QByteArray("PK\x03\x04\x14\0\0\0", 8), "压缩包，但已损坏或不完整", true},
-        {"cut.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10), "已加密", true},
+        {"text.xlsx", "not a workbook\n", "它的内容既不是 .xlsx / .xlsm 格式，也不是 .xls"},
+        {"empty.xlsx", "", "它的内容既不是"},
+        {"cut.xlsx", QByteArray("PK\x03\x04\x14\0\0\0", 8), "压缩包，但已损坏或不完整"},
+        {"cut.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10), "已加密"},
     };
     for (const Unreadable &u : unreadable) {
         SCOPED_TRACE(u.name);
@@ -90,7 +89,8 @@ TEST(ModExcel, OpenWorkbookRules)
             prompt.startsWith(QStringLiteral("文件 %1 不是 Quorva 能读取的工作簿。").arg(bad)))
             << prompt.toStdString();
         EXPECT_TRUE(prompt.contains(QString::fromUtf8(u.reason))) << prompt.toStdString();
-        EXPECT_EQ(prompt.contains(QStringLiteral("详细信息：")), u.details) << prompt.toStdString();
+        // The reader's own words go to the log only.
+        EXPECT_FALSE(prompt.contains(QStringLiteral("详细信息："))) << prompt.toStdString();
         EXPECT_FALSE(prompt.contains(QStringLiteral("excel"))) << prompt.toStdString();
         EXPECT_EQ(boxes.shown()[0].style, 16);
         EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("输入有效性检查"));

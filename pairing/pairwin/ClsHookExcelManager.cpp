@@ -1,5 +1,7 @@
 #include "pairing/pairwin/ClsHookExcelManager.h"
 
+#include "core/ClsLanguage.h"
+#include "core/FailureText.h"
 #include "pairing/pairwin/DispatchMember.h"
 #include "pairing/pairwin/ModHook.h"
 #include "pairing/pairwin/frmHookMsgRcv.h"
@@ -9,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <dlfcn.h>
 #include <utility>
 
@@ -43,6 +46,13 @@ const pairwin::DispatchMember g_members[] = {
 };
 
 const QString g_title = QStringLiteral("Pairwin");
+
+QString text(const char *key, const char *defaultText)
+{
+    ClsLanguage language;
+    return language.ReadString(QStringLiteral("ClsHookExcelManager"), QLatin1String(key),
+                               QString::fromUtf8(defaultText));
+}
 
 VARIANT_BOOL boolOf(bool value)
 {
@@ -243,10 +253,15 @@ bool ClsHookExcelManager::setSpyHook(bool fSet)
     void *module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         const char *why = dlerror();
-        win::MsgBox(QStringLiteral("LoadLibrary ") + path + QStringLiteral(" failed!"),
-                    win::vbCritical, g_title);
-        win::MsgBox(QStringLiteral("SetSpyHook failed! err=126,") +
-                        (why ? QString::fromLocal8Bit(why) : QStringLiteral("cannot load")),
+        const QString detail = why ? QString::fromLocal8Bit(why) : QStringLiteral("cannot load");
+        win::MsgBox(text("LoadLibraryFailed", "无法加载钩子模块 %1。").arg(path), win::vbCritical,
+                    g_title);
+        // The loader's own words go to the log; a missing file is said as such.
+        const FailureCause cause = QFileInfo::exists(path)
+                                       ? FailureCause(FailureCause::ModuleNotLoaded, path, detail)
+                                       : FailureCause::system(ENOENT, path, detail);
+        win::MsgBox(FailureText::message(text("SetSpyHookFailed", "窗口联动没有建立：err=126"),
+                                         path, FailureText::reason(cause)),
                     win::vbCritical, g_title);
         return false;
     }
@@ -264,8 +279,8 @@ bool ClsHookExcelManager::setSpyHook(bool fSet)
     for (const auto &[name, address] : {std::pair{winhook::SpyCallWndProcName, callWndProc},
                                         std::pair{winhook::QxSpyMouseName, mouse}}) {
         if (!address)
-            win::MsgBox(QStringLiteral("GetProcAddress ") + QLatin1String(name) +
-                            QStringLiteral(" failed! (") + path + QStringLiteral(")"),
+            win::MsgBox(text("EntryMissing", "钩子模块 %1 缺少入口函数 %2，窗口不能联动滚动。")
+                            .arg(path, QLatin1String(name)),
                         win::vbCritical, g_title);
     }
 

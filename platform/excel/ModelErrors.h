@@ -14,13 +14,16 @@ public:
     static constexpr int ApplicationError = 1004;
     static constexpr int ObjectGone = 462; // the object's workbook or application is gone
 
-    [[noreturn]] static void refuse(const QString &message)
+    [[noreturn]] static void refuse(const QString &message,
+                                    const FailureCause &cause = FailureCause())
     {
-        throw BasicError(ApplicationError, message);
+        throw BasicError(ApplicationError, message).setCause(cause);
     }
     [[noreturn]] static void gone(const QString &what)
     {
-        throw BasicError(ObjectGone, QStringLiteral("%1 is no longer available.").arg(what));
+        const QString message = QStringLiteral("%1 is no longer available.").arg(what);
+        throw BasicError(ObjectGone, message)
+            .setCause(FailureCause(FailureCause::ObjectGone, QString(), message));
     }
     [[noreturn]] static void noSuchItem(const QString &what)
     {

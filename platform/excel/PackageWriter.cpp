@@ -129,10 +129,11 @@ QString PackageWriter::unusedName(const QString &pattern) const
     }
 }
 
-bool PackageWriter::checkTarget(QString *path, Link link, QString *error)
+bool PackageWriter::checkTarget(QString *path, Link link, QString *error, FailureCause *cause)
 {
-    auto refuse = [&](const QString &why) {
+    auto refuse = [&](const QString &why, FailureCause::Kind kind) {
         if (error) *error = why;
+        if (cause) *cause = FailureCause(kind, *path, why);
         return false;
     };
     const QFileInfo info(*path);
@@ -141,20 +142,26 @@ bool PackageWriter::checkTarget(QString *path, Link link, QString *error)
     // What a link to be replaced points to is none of this write's business.
     if (!(linkAtTarget && link == Link::Replace)) {
         const QFileInfo target(*path);
-        if (target.isDir()) return refuse(QStringLiteral("a folder has that name"));
+        if (target.isDir())
+            return refuse(QStringLiteral("a folder has that name"), FailureCause::FolderAtPath);
         // A file without its owner's write permission is read-only, even to an administrator.
         if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner))
-            return refuse(QStringLiteral("the file is read-only"));
+            return refuse(QStringLiteral("the file is read-only"), FailureCause::ReadOnlyFile);
     }
     if (!info.absoluteDir().exists())
-        return refuse(QStringLiteral("the folder \"%1\" does not exist").arg(info.absolutePath()));
+        return refuse(QStringLiteral("the folder \"%1\" does not exist").arg(info.absolutePath()),
+                      FailureCause::NoFolder);
     return true;
 }
 
-bool PackageWriter::write(const QString &target, Link link, QString *error)
+bool PackageWriter::write(const QString &target, Link link, QString *error, FailureCause *cause)
 {
+    int systemError = 0; // errno of the step that failed, when it has one
     auto failed = [&](const QString &why) {
         if (error) *error = why;
+        if (cause)
+            *cause = systemError != 0 ? FailureCause::system(systemError, target, why)
+                                      : FailureCause(FailureCause::Unknown, target, why);
         return false;
     };
     const QFileInfo info(target);
@@ -179,6 +186,7 @@ bool PackageWriter::write(const QString &target, Link link, QString *error)
                     replacing ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
+    if (fd < 0) systemError = errno;
     if (fd < 0)
         return failed(QStringLiteral("no file can be created in \"%1\" (%2)")
                           .arg(info.absolutePath(), QString::fromLocal8Bit(std::strerror(errno))));
@@ -220,6 +228,8 @@ bool PackageWriter::write(const QString &target, Link link, QString *error)
     }
     if (zip_close(out) != 0) {
         const QString why = QString::fromUtf8(zip_strerror(out));
+        if (zip_error_t *ze = zip_get_error(out); ze && zip_error_system_type(ze) == ZIP_ET_SYS)
+            systemError = zip_error_code_system(ze);
         zip_discard(out);
         for (const auto &stream : streams)
             if (const QString failure = stream->failure(); !failure.isEmpty())
@@ -229,6 +239,7 @@ bool PackageWriter::write(const QString &target, Link link, QString *error)
 
     fd = ::open(temp.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+        systemError = errno;
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         if (fd >= 0) ::close(fd);
         return cleanup(QStringLiteral("the written file cannot be flushed to disk (%1)").arg(why));
@@ -238,9 +249,11 @@ bool PackageWriter::write(const QString &target, Link link, QString *error)
         errno = 0; // not allowed: the file stays ours, which loses nothing
     ::close(fd);
     // rename replaces the directory entry itself: a link there is replaced, not followed.
-    if (::rename(temp.constData(), path.constData()) != 0)
+    if (::rename(temp.constData(), path.constData()) != 0) {
+        systemError = errno;
         return cleanup(QStringLiteral("the file cannot be replaced (%1)")
-                           .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                           .arg(QString::fromLocal8Bit(std::strerror(systemError))));
+    }
     const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

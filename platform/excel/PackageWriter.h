@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/excel/PackagePartStream.h"
+#include "platform/text/FailureCause.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -58,13 +59,14 @@ public:
 
     // Checks a target before anything is written: a link there is followed (its target becomes
     // *path) or, with Replace, left to be replaced; a folder, a read-only file and a missing
-    // folder are refused with a reason.
-    static bool checkTarget(QString *path, Link link, QString *error);
+    // folder are refused with a reason, and *cause (when given) says which as data.
+    static bool checkTarget(QString *path, Link link, QString *error,
+                            FailureCause *cause = nullptr);
     // Writes the package to a temporary file beside `path`, flushes it and renames it over
     // `path`, keeping the permissions (and, where allowed, the owner) of the file replaced; a
     // new file gets the mode any new file there gets. A failure leaves the old file whole and
-    // no temporary behind.
-    bool write(const QString &path, Link link, QString *error);
+    // no temporary behind; *cause (when given) gets the system's error number where it has one.
+    bool write(const QString &path, Link link, QString *error, FailureCause *cause = nullptr);
 
 private:
     struct Part

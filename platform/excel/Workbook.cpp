@@ -123,11 +123,13 @@ void Workbook::notifyWindow()
 void Workbook::write(const QString &path, XlsxWriter::Link link)
 {
     QString error;
-    if (!XlsxWriter::save(*m_data, path, &error, link))
+    FailureCause cause;
+    if (!XlsxWriter::save(*m_data, path, &error, link, &cause))
         ModelErrors::refuse(
             error.isEmpty()
                 ? QStringLiteral("Cannot save \"%1\".").arg(QDir::toNativeSeparators(path))
-                : error);
+                : error,
+            cause);
     const QString full = QFileInfo(path).absoluteFilePath();
     const FileStamp written = FileStamp::of(full);
     // Read the file back so that the store matches it: new sheets get their part names and

@@ -72,10 +72,11 @@ XlsxWriter::XlsxWriter(const WorkbookData &data, const QString &path, Link link)
 {
 }
 
-bool XlsxWriter::save(const WorkbookData &data, const QString &path, QString *error, Link link)
+bool XlsxWriter::save(const WorkbookData &data, const QString &path, QString *error, Link link,
+                      FailureCause *cause)
 {
     XlsxWriter writer(data, path, link);
-    return writer.run(error);
+    return writer.run(error, cause);
 }
 
 bool XlsxWriter::fail(const QString &reason)
@@ -84,18 +85,28 @@ bool XlsxWriter::fail(const QString &reason)
     return false;
 }
 
-bool XlsxWriter::run(QString *error)
+bool XlsxWriter::run(QString *error, FailureCause *cause)
 {
+    FailureCause found;
     auto report = [&](const QString &reason) {
         if (error) *error = QStringLiteral("Cannot save \"%1\": %2.").arg(m_path, reason);
+        if (cause) {
+            *cause = found.known() ? found : FailureCause(FailureCause::Unknown, m_path);
+            cause->detail = QStringLiteral("Cannot save \"%1\": %2.").arg(m_path, reason);
+        }
         return false;
     };
-    if (m_path.isEmpty()) return report(QStringLiteral("no file name was given"));
-    if (m_path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+    if (m_path.isEmpty()) {
+        found = FailureCause(FailureCause::NoFileName);
+        return report(QStringLiteral("no file name was given"));
+    }
+    if (m_path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) {
+        found = FailureCause(FailureCause::LegacyFormat, m_path);
         return report(QStringLiteral("workbooks are saved as .xlsx, never in the old .xls format; "
                                      "choose a name ending in .xlsx"));
+    }
     QString why;
-    if (!PackageWriter::checkTarget(&m_path, m_link, &why)) return report(why);
+    if (!PackageWriter::checkTarget(&m_path, m_link, &why, &found)) return report(why);
     if (!checkWorkbook() || !startPackage()) return report(m_error);
     const bool kindChanged = matchKindToName();
     if (edited()) {
@@ -107,7 +118,7 @@ bool XlsxWriter::run(QString *error)
             m_package.put(PackagePath::relationshipsOf(m_workbookPart), m_workbookRels.xml());
         m_package.put(QStringLiteral("[Content_Types].xml"), m_types.xml());
     }
-    if (!m_package.write(m_path, m_link, &why)) return report(why);
+    if (!m_package.write(m_path, m_link, &why, &found)) return report(why);
     return true;
 }
 

@@ -27,14 +27,15 @@ class XlsxWriter
 public:
     using Link = PackageWriter::Link;
 
-    // Returns false and sets *error (when given) to a message naming the file on failure.
+    // Returns false and sets *error (when given) to a message naming the file on failure, and
+    // *cause (when given) to what failed as data.
     static bool save(const WorkbookData &data, const QString &path, QString *error,
-                     Link link = Link::Follow);
+                     Link link = Link::Follow, FailureCause *cause = nullptr);
 
 private:
     XlsxWriter(const WorkbookData &data, const QString &path, Link link);
 
-    bool run(QString *error);
+    bool run(QString *error, FailureCause *cause);
     bool fail(const QString &reason);
     bool checkWorkbook();
     bool startPackage();

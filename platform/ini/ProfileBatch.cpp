@@ -94,7 +94,7 @@ bool ProfileBatch::commit()
                 changed |= change(f);
             return changed;
         },
-        &m_error);
+        &m_error, &m_systemError);
 }
 
 } // namespace win

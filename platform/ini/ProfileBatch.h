@@ -26,6 +26,8 @@ public:
     // ends: later calls go to the file directly.
     bool commit();
     QString errorString() const { return m_error; }
+    // The system's error number of a failed write (errno), 0 when the failure had none.
+    int systemError() const { return m_systemError; }
 
     // Makes the file a copy of another profile file before the batch's other changes.
     void copyFrom(const QString &source);
@@ -42,6 +44,7 @@ private:
 
     QString m_path;
     QString m_error;
+    int m_systemError = 0;
     QString m_refused; // why a change was refused: the file could not be used
     ProfileFile m_file;
     bool m_loaded = false;

@@ -285,8 +285,9 @@ void ProfileFile::takeLinesOf(const ProfileFile &other)
     m_state = State::Ok;
 }
 
-bool ProfileFile::update(const QString &path, const Change &change, QString *why)
+bool ProfileFile::update(const QString &path, const Change &change, QString *why, int *error)
 {
+    if (error) *error = 0;
     auto fail = [why](const QString &reason) {
         if (why) *why = reason;
         return false;
@@ -299,11 +300,12 @@ bool ProfileFile::update(const QString &path, const Change &change, QString *why
     // A folder that is gone is said as such by the save.
     if (!lock.usable() && QFileInfo(path).absoluteDir().exists())
         return fail(QStringLiteral("its folder cannot be locked against other writers"));
-    return f.save(why);
+    return f.save(why, error);
 }
 
-bool ProfileFile::save(QString *why) const
+bool ProfileFile::save(QString *why, int *error) const
 {
+    if (error) *error = 0;
     auto fail = [why](const QString &reason) {
         if (why) *why = reason;
         return false;
@@ -330,7 +332,7 @@ bool ProfileFile::save(QString *why) const
     if (m_bom || text.startsWith(QChar(0xFEFF))) bytes.prepend(Utf8Bom);
     // Written whole beside the file and renamed over it: the old file stays whole when the new
     // one cannot be written (a full disk), and temporaries that a killed save left go.
-    return SiblingTemp::write(m_path, bytes, why);
+    return SiblingTemp::write(m_path, bytes, why, error);
 }
 
 } // namespace win

@@ -55,7 +55,8 @@ public:
     // file then stays whole), with the reason in *why. Refuses a read-only file (owner-write bit
     // clear), and a file with bytes its encoding does not decode, which a rewrite would replace
     // by U+FFFD.
-    bool save(QString *why = nullptr) const;
+    // *error (when given) gets the system's error number of a failed write, else 0.
+    bool save(QString *why = nullptr, int *error = nullptr) const;
 
     // A change of the file as one step against other writers, in this process or another:
     // holds an exclusive lock on the file's folder, loads the file as it is now, applies the
@@ -63,7 +64,8 @@ public:
     // rewrite what they read and one's keys would be lost. False when the file cannot be
     // loaded, locked or saved; true when the change asked for no save.
     using Change = std::function<bool(ProfileFile &file)>;
-    static bool update(const QString &path, const Change &change, QString *why = nullptr);
+    static bool update(const QString &path, const Change &change, QString *why = nullptr,
+                       int *error = nullptr);
 
     // The text of a section or key name as it is compared (blanks trimmed).
     static bool isHeader(const QString &trimmedLine);

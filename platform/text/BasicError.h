@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/FailureCause.h"
+
 #include <QString>
 #include <exception>
 #include <string>
@@ -33,6 +35,13 @@ public:
     int number() const { return m_number; }
     const QString &description() const { return m_description; }
     const QString &source() const { return m_source; }
+    // Why, as data, when the error comes from a file or module the system refused.
+    const FailureCause &cause() const { return m_cause; }
+    BasicError &setCause(const FailureCause &cause)
+    {
+        m_cause = cause;
+        return *this;
+    }
     const char *what() const noexcept override { return m_what.c_str(); }
 
     // The runtime's standard description of an error number ("Type mismatch" for 13).
@@ -47,5 +56,6 @@ private:
     int m_number;
     QString m_description;
     QString m_source;
+    FailureCause m_cause;
     std::string m_what;
 };

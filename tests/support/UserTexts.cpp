@@ -11,31 +11,10 @@ namespace {
 Language s_language = Language::Chinese;
 
 // ALLOWANCE: English that still reaches users, each entry a pattern of the whole text whose
-// matches may hold English. Remove an entry as soon as its text comes from a language file;
-// never add one without its origin beside it.
+// matches may hold English. Empty: every text a user sees comes from a language file, and a
+// failure's technical wording goes to the log. Never add an entry without its origin beside it.
 const char *const Allowance[] = {
-    // --- Not translated yet. ---
-    // Reasons of the spreadsheet component, the file system and the module loader, appended
-    // after a message in the user's language ("详细信息：", a failed save or copy, a failed
-    // link): they are written in English where they arise.
-    "详细信息：[^\\n]*",
-    "Cannot save [^\\n]*",
-    "[^\\n]*the file is read-only[^\\n]*",
-    "[^\\n]*(No such file or directory|is no regular file|No space left on device|File too "
-    "large|a folder has that name)[^\\n]*",
-    "The compared workbook is no longer available[^\\n]*",
-    "[^\\n]*(cannot open shared object file|GetProcAddress \\w+ failed|no pairing library)"
-    "[^\\n]*",
-    // The script interpreter's error descriptions (VBScript's own wording, as a script's author
-    // finds it in the language's reference) and its refusals of a script file.
-    "err(or)?=\\d+,[^\\n]*",
-    // Texts the program has always shown in English: the report's log file that cannot be
-    // made (engine/ClsComparePair, being reworked with the report writing), why a value of a
-    // project file cannot be used (app/frmSession: "<file> [section] key=value: why") and
-    // Setup's failed install action.
-    "Can't Create log file[^\\n]*",
-    "[^\\n]*\\.vrk \\[[^\\]\\n]+\\] [^\\n]*",
-    "[^\\n]*is not a valid integer value[^\\n]*",
+    nullptr, // none
 };
 
 const std::vector<QRegularExpression> &allowance()
@@ -43,7 +22,7 @@ const std::vector<QRegularExpression> &allowance()
     static const std::vector<QRegularExpression> patterns = [] {
         std::vector<QRegularExpression> out;
         for (const char *pattern : Allowance)
-            out.emplace_back(QString::fromUtf8(pattern));
+            if (pattern) out.emplace_back(QString::fromUtf8(pattern));
         return out;
     }();
     return patterns;

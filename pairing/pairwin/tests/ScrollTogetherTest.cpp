@@ -338,10 +338,11 @@ TEST_F(BrokenInstallation, AMissingHookLibraryIsNamedAndNothingIsHooked)
     EXPECT_FALSE(setSpyHook(m.get(), true));
     const QString path = QDir(folder.path()).filePath(QStringLiteral("Winhook.so"));
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("LoadLibrary %1 failed!").arg(path));
+    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("无法加载钩子模块 %1。").arg(path));
     EXPECT_EQ(boxes.shown()[0].style, vbCritical);
-    EXPECT_TRUE(boxes.shown()[1].prompt.startsWith(QStringLiteral("SetSpyHook failed! err=126,")));
-    EXPECT_TRUE(boxes.shown()[1].prompt.contains(path)) << boxes.shown()[1].prompt.toStdString();
+    // The number stays; the loader's words give way to the reason in the user's language.
+    EXPECT_EQ(boxes.shown()[1].prompt,
+              QStringLiteral("窗口联动没有建立：err=126\n%1\n文件或文件夹不存在。").arg(path));
     EXPECT_FALSE(hooked(left, WH_CALLWNDPROC));
     EXPECT_FALSE(hooked(right, WH_MOUSE));
 }
@@ -354,7 +355,7 @@ TEST_F(BrokenInstallation, AHookLibraryWithoutItsMouseProcedureLeavesScrollingUn
     EXPECT_FALSE(setSpyHook(m.get(), true));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt,
-              QStringLiteral("GetProcAddress QxSpyMouse failed! (%1)")
+              QStringLiteral("钩子模块 %1 缺少入口函数 QxSpyMouse，窗口不能联动滚动。")
                   .arg(QDir(folder.path()).filePath(QStringLiteral("Winhook.so"))));
     EXPECT_FALSE(hooked(left, WH_MOUSE));
     m.reset();
