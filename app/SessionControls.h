@@ -26,6 +26,9 @@ class QWidget;
 // window holds them privately; tests find them by their object names.
 class SessionControls
 {
+    // Lays out the top area, which it reads and moves.
+    friend class SessionLayout;
+
 protected:
     // Makes the controls in the design's order, registering each with the language texts, and
     // hands them to the window's layout.

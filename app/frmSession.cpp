@@ -3,6 +3,8 @@
 #include "app/ModMain.h"
 #include "app/SessionCompareHost.h"
 #include "app/SessionHost.h"
+#include "app/SessionLayout.h"
+#include "app/SessionProjectFile.h"
 #include "app/SessionSheetList.h"
 #include "app/frmSessionOption.h"
 #include "core/ClsMap.h"
@@ -10,7 +12,6 @@
 #include "core/ModFile.h"
 #include "core/ModPub.h"
 #include "core/ProcessGlobals.h"
-#include "core/Twips.h"
 #include "engine/ClsCompareCore.h"
 #include "engine/ClsSessionOption.h"
 #include "engine/ModCompare.h"
@@ -18,10 +19,8 @@
 #include "engine/TSingleSideConfig.h"
 #include "platform/win/dialogs/MessageBox.h"
 #include "ui/ClsCheckBoxGroup.h"
-#include "ui/ModListView.h"
 #include "ui/ModVbControls.h"
 #include "ui/ProductIcon.h"
-#include "ui/TwipsGeometry.h"
 #include "ui/ValueRules.h"
 
 #include <QCheckBox>
@@ -31,7 +30,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -40,17 +38,11 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
-#include <QStyleOptionTabWidgetFrame>
-#include <QStyleOptionViewItem>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <cmath>
-#include <limits>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcSession, "quorva.session", QtWarningMsg)
 
@@ -59,22 +51,12 @@ namespace {
 int g_nextWindowId = 0;
 const QString kSection = QStringLiteral("frmSession");
 const QString kTitle = QStringLiteral("Quorva");
-const QString kTemplateName = QStringLiteral("base.vrk");
 // Every kind of workbook the reader opens, not only legacy .xls files.
 const QString kWorkbookFilter = QStringLiteral("Excel 工作簿|*.xls;*.xlsx;*.xlsm");
-
-// Design client size in twips.
-const int kDesignWidth = 11295;
-const int kDesignHeight = 8235;
 
 QString sectionKey(const char *key)
 {
     return QString::fromLatin1(key);
-}
-
-QString templatePath()
-{
-    return AppPathOrDefault() + kTemplateName;
 }
 
 } // namespace
@@ -104,7 +86,7 @@ frmSession::frmSession(SessionHost *host, QWidget *parent)
     ValueRules::onCheck(ChkExcelReport, this, [this] {
         if (m_ChkGroup) m_ChkGroup->OnFatherChecked();
     });
-    resize(Twips::toPixels(kDesignWidth), Twips::toPixels(kDesignHeight));
+    resize(SessionLayout::designClient());
 }
 
 frmSession::~frmSession() = default;
@@ -119,12 +101,7 @@ void frmSession::fieldEdited(SessionFields::Field f)
 
 void frmSession::SetIniFileName(const QString &strFileName, bool untitled)
 {
-    m_IniFileName = strFileName;
-    m_Untitled = untitled;
-    if (!m_Settings) m_Settings = std::make_unique<SessionSettings>();
-    // An untitled session has no file of its own: it reads the template, whatever files of its
-    // name may lie about.
-    m_Settings->setFilePath(untitled ? templatePath() : strFileName);
+    m_Project.setName(strFileName, untitled);
     setWindowTitle(strFileName);
     if (!m_LoadRan) {
         m_LoadRan = true;
@@ -134,24 +111,12 @@ void frmSession::SetIniFileName(const QString &strFileName, bool untitled)
 
 QString frmSession::projectFilePath() const
 {
-    return m_Settings ? m_Settings->filePath() : QString();
-}
-
-QString frmSession::projectFolder() const
-{
-    return m_Settings ? m_Settings->folder() : QString();
-}
-
-bool frmSession::hasProjectFile() const
-{
-    // An untitled session, or one whose file was missing, reads the template instead.
-    return !m_Untitled && SessionSettings::isSameFile(projectFilePath(), m_IniFileName);
+    return m_Project.filePath();
 }
 
 QString frmSession::UserFilesFolder() const
 {
-    if (hasProjectFile() && ModFile::FileExists(m_IniFileName)) return projectFolder();
-    return m_Settings ? m_Fields.workbookFolder(*m_Settings) : QString();
+    return m_Project.userFilesFolder(m_Fields);
 }
 
 QString frmSession::text(const QString &key, const QString &defaultText)
@@ -174,8 +139,8 @@ void frmSession::Form_Load()
     showFields(m_Fields);
     ModVbControls::FillNumberCombo(cboLeftStartRow, QStringLiteral("1"));
     ModVbControls::FillNumberCombo(cboRightStartRow, QStringLiteral("1"));
-    m_Option = m_Settings->option();
-    m_Settings->setSheetLists(sheetList(Side::Left), sheetList(Side::Right));
+    m_Option = m_Project.settings()->option();
+    m_Project.settings()->setSheetLists(sheetList(Side::Left), sheetList(Side::Right));
 
     m_ChkGroup = std::make_unique<ClsCheckBoxGroup>();
     m_ChkGroup->SetFather(ChkExcelReport);
@@ -207,52 +172,34 @@ void frmSession::Form_Load()
 
 void frmSession::LoadFromIniFile()
 {
-    m_Settings->Read(templatePath(), m_Untitled);
+    m_Project.read();
     // Every session opens with the report workbook and all three of its sheets chosen (the
     // settings say so, whatever the file held).
-    m_Fields.load(*m_Settings, *m_Option);
+    m_Fields.load(*m_Project.settings(), *m_Option);
 }
 
 bool frmSession::SaveToIniFile()
 {
-    m_SaveError.clear();
-    if (!m_Loaded || !m_Settings || m_Settings->filePath().isEmpty()) return false;
-    // A session that reads the template (untitled, or its file has gone) never writes it.
-    if (m_Untitled || m_Settings->filePath() != m_IniFileName) return false;
-    // The values the window shows are the ones saved, also when no comparison has taken them
-    // yet (a save from the menu, or at closing).
-    m_Fields.store(*m_Settings, SSTab1->currentIndex());
-    if (m_Settings->Write()) return true;
-    m_SaveError = m_Settings->writeError();
-    return false;
+    m_Project.clearSaveError();
+    return m_Loaded && m_Project.write(m_Fields, SSTab1->currentIndex());
 }
 
 bool frmSession::Save2IniFile(const QString &strFileName)
 {
-    m_SaveError.clear();
-    if (!m_Loaded || !m_Settings) return false;
-    // Workbook names are relative to the project's folder: a project saved into another folder
-    // keeps pointing at the same workbooks.
-    m_Fields.store(*m_Settings, SSTab1->currentIndex());
-    m_Settings->moveTo(strFileName);
+    m_Project.clearSaveError();
+    if (!m_Loaded || !m_Project.settings()) return false;
+    m_Project.moveTo(strFileName, m_Fields, SSTab1->currentIndex());
     SetIniFileName(strFileName, false);
-    for (Side side : kBothSides) {
-        const auto f = SessionFields::field(side, SessionFields::File);
-        m_Fields.setText(f, m_Settings->side(isLeft(side)).fileName);
-    }
     showFields(m_Fields);
     if (!SaveToIniFile()) return false;
-
-    // The saved project becomes the template of new sessions, naming its workbooks and report
-    // folder by full paths; a failed replace leaves the old template whole, and a read-only one
-    // is kept as its owner wants.
-    if (!m_Settings->WriteTemplate(templatePath())) {
-        qCWarning(lcSession) << "The template" << templatePath()
-                             << "could not be replaced:" << m_Settings->writeError();
+    if (!m_Project.writeTemplate()) {
+        const QString path = SessionProjectFile::templatePath();
+        qCWarning(lcSession) << "The template" << path
+                             << "could not be replaced:" << m_Project.writeError();
         // The project itself is saved; new sessions would start from an older template unseen.
         ModCommon::ShowMsg(
             text(sectionKey("TemplateNotSaved"), QStringLiteral("工程模板 %1 无法保存：%2"))
-                .arg(templatePath(), m_Settings->writeError()),
+                .arg(path, m_Project.writeError()),
             win::vbExclamation, kTitle);
     }
     return true;
@@ -260,13 +207,13 @@ bool frmSession::Save2IniFile(const QString &strFileName)
 
 QString frmSession::ResolveFileName(const QString &name) const
 {
-    return m_Settings ? m_Settings->resolve(name) : name;
+    return m_Project.settings() ? m_Project.settings()->resolve(name) : name;
 }
 
 void frmSession::ApplyFormToConfig(ClsCompareCore &core)
 {
-    m_Fields.store(*m_Settings, SSTab1->currentIndex());
-    m_Settings->applyToSides(*core.m_leftObj, *core.m_rightObj);
+    m_Fields.store(*m_Project.settings(), SSTab1->currentIndex());
+    m_Project.settings()->applyToSides(*core.m_leftObj, *core.m_rightObj);
 }
 
 void frmSession::ApplyOptionToForm()
@@ -347,7 +294,7 @@ bool frmSession::RefreshSheetLists()
 
 bool frmSession::SelectWorkbookFile(Side side)
 {
-    QString near = m_Fields.workbookFolder(*m_Settings);
+    QString near = m_Fields.workbookFolder(*m_Project.settings());
     if (near.isEmpty()) near = UserFilesFolder();
     const QString path = ModFile::ShowOpenFileDialog(
         ModMain::WorkbookDialogFolder(near), kWorkbookFilter, QStringLiteral("打开文件"), 0, false);
@@ -424,7 +371,7 @@ bool frmSession::checkFields()
     showFields(m_Fields);
     std::optional<F::Problem> problem;
     for (F::Field f : {F::LeftFile, F::RightFile})
-        if (!problem) problem = m_Fields.CheckFileName(f, *m_Settings);
+        if (!problem) problem = m_Fields.CheckFileName(f, *m_Project.settings());
     for (F::Field f : F::kColumnFields)
         if (!problem) problem = m_Fields.CheckColumnText(f);
     if (!problem) {
@@ -455,7 +402,7 @@ bool frmSession::DoCompare(bool inDetail)
     // the folder as typed. A project never saved has no folder of its own: its reports go below
     // the user's report folder, not beside the program.
     const QString report =
-        m_Fields.runReportPath(hasProjectFile() ? projectFolder() : ModPub::GetTempDir());
+        m_Fields.runReportPath(m_Project.hasOwnFile() ? m_Project.folder() : ModPub::GetTempDir());
     if (!report.isEmpty()) m_Option->setReportPath(report);
     m_RunReportPath = m_Option->ReportPath();
     m_Core->CompareSheetEntry(inDetail);
@@ -549,240 +496,24 @@ void frmSession::changeEvent(QEvent *event)
         updateMinimumSize();
 }
 
-QSize frmSession::frameBorder() const
-{
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        const QMargins m = frame->contentsMargins();
-        return QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-    if (isWindow()) return frameGeometry().size() - size();
-    return QSize();
-}
-
 QSize frmSession::sizeHint() const
 {
-    const QSize design(Twips::toPixels(kDesignWidth), Twips::toPixels(kDesignHeight));
-    if (!SSTab1) return design;
-    // The layout makes the tab control as wide as the row of file boxes, which grows with the
-    // window. The designed width may be too narrow for the pages once their captions are
-    // fitted to the font: the window is then made wider by what the pages lack, and never
-    // smaller than the smallest size where everything works.
-    const std::optional<TopArea> atDesign = topAreaFor(design + frameBorder());
-    const int tab = atDesign ? atDesign->SSTab1.width() : 0;
-    const int lacking = pagesWidth() - tab;
-    return (design + QSize(std::max(0, lacking), 0)).expandedTo(minimumSizeHint());
-}
-
-int frmSession::listHeightForThreeRows() const
-{
-    const QTreeWidget *list = ListViewLeftSheets;
-    // A row as the list's delegate measures a sheet's name; Chinese names take the height of
-    // the font that draws them.
-    QStyleOptionViewItem option;
-    option.initFrom(list);
-    option.font = list->font();
-    option.fontMetrics = list->fontMetrics();
-    option.features = QStyleOptionViewItem::HasDisplay;
-    option.text = QStringLiteral("工作表 Sheet1");
-    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    const int row = std::max(
-        list->fontMetrics().height(),
-        list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).height());
-    return list->header()->sizeHint().height() + 3 * row + 2 * list->frameWidth();
+    return SessionLayout(this, *this).sizeHint();
 }
 
 QSize frmSession::minimumSizeHint() const
 {
-    if (!SSTab1 || OptCompareMethod.size() < 2) return QWidget::minimumSizeHint();
-    const QSize border = frameBorder();
-    const int pages = pagesWidth();
-    const int listHeight = listHeightForThreeRows();
-    // Inside the window's client area.
-    const auto inside = [&](const QSize &outer, const QRect &r) {
-        return r.right() < outer.width() - border.width() &&
-               r.bottom() < outer.height() - border.height();
-    };
-    // The width rules depend on the width only, the height rules on the height only: each
-    // smallest length is searched on its own, through the rules themselves.
-    const int ample = 1 << 14;
-    const auto widthWorks = [&](int w) {
-        const QSize outer(w, ample);
-        const std::optional<TopArea> a = topAreaFor(outer);
-        return a && a->SSTab1.width() >= pages && a->CmdCompare.x() >= a->SSTab1.x() &&
-               a->CmdCompare.x() >= a->lblrightFileName.x() && inside(outer, a->SSTab1) &&
-               inside(outer, a->CmdRightSelectFile) && inside(outer, a->CmdRight_Refresh_Sheet);
-    };
-    const auto heightWorks = [&](int h) {
-        const QSize outer(ample, h);
-        const std::optional<TopArea> a = topAreaFor(outer);
-        return a && a->ListViewLeftSheets.height() >= listHeight && inside(outer, a->SSTab1) &&
-               a->CmdCompare.y() >= a->CmdRight_Refresh_Sheet.bottom() + 1;
-    };
-    const auto smallest = [ample](const auto &works) {
-        // A frame that leaves no room at all: no smallest size rather than a huge one.
-        if (!works(ample)) return 0;
-        int low = 0, high = ample; // works(high), and below low nothing works
-        while (low < high) {
-            const int mid = low + (high - low) / 2;
-            if (works(mid))
-                high = mid;
-            else
-                low = mid + 1;
-        }
-        return high;
-    };
-    return (QSize(smallest(widthWorks), smallest(heightWorks)) - border).expandedTo(QSize(0, 0));
+    return SessionLayout(this, *this).minimumSizeHint().value_or(QWidget::minimumSizeHint());
 }
 
 void frmSession::updateMinimumSize()
 {
-    if (!SSTab1) return;
-    const QSize least = minimumSizeHint();
-    if (least != minimumSize()) setMinimumSize(least);
-    // The frame in the session area, which the user and the Window menu size, keeps the window
-    // at that size too (it takes no minimum from the window it holds).
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        const QSize outer = least + frameBorder();
-        if (frame->minimumSize() != outer) frame->setMinimumSize(outer);
-    }
-}
-
-int frmSession::pagesWidth() const
-{
-    int contents = 0;
-    for (int i = 0; i < SSTab1->count(); ++i)
-        for (const QWidget *c :
-             SSTab1->widget(i)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            contents = std::max(contents, c->x() + c->width());
-    // The tab control's frame around its pages, as the style draws it.
-    QStyleOptionTabWidgetFrame option;
-    option.initFrom(SSTab1);
-    option.rect = QRect(0, 0, 1000, 1000);
-    option.tabBarSize = SSTab1->tabBar()->sizeHint();
-    option.lineWidth = SSTab1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, SSTab1);
-    const QRect pages =
-        SSTab1->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, SSTab1);
-    // A few pixels of room on the right, as the design leaves.
-    return contents + (option.rect.width() - pages.width()) + 6;
-}
-
-namespace {
-
-// Lengths converted as TwipsGeometry converts them, so that the rules give the same pixels
-// whether they are applied or only worked out.
-int tw(int pixels)
-{
-    return Twips::fromPixels(pixels);
-}
-
-int px(double twips)
-{
-    return Twips::toPixels(twips);
-}
-
-QRect placed(double left, double top, double width, double height)
-{
-    return QRect(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
-}
-
-QRect movedTo(const QRect &r, double left, double top)
-{
-    return QRect(px(left), px(top), r.width(), r.height());
-}
-
-// Twips of a rectangle's sides.
-int L(const QRect &r)
-{
-    return tw(r.x());
-}
-int T(const QRect &r)
-{
-    return tw(r.y());
-}
-int W(const QRect &r)
-{
-    return tw(r.width());
-}
-int H(const QRect &r)
-{
-    return tw(r.height());
-}
-
-} // namespace
-
-std::optional<frmSession::TopArea> frmSession::topAreaFor(const QSize &outer) const
-{
-    // Each rule reads the results of the rules before it; the other sizes are the controls'
-    // own, which the layout does not change.
-    const double outerW = Twips::fromPixels(outer.width());
-    const double outerH = Twips::fromPixels(outer.height());
-    const QRect lblLeft = lblLeftFileName->geometry();
-    const QRect leftSelect = CmdLeftSelectFile->geometry();
-    const double w = std::round(outerW / 2 - W(lblLeft) - W(leftSelect) - 600);
-    if (w < 0) return std::nullopt;
-    TopArea a;
-    const QRect box = TxtLeftFileName->geometry();
-    a.TxtLeftFileName = QRect(box.x(), box.y(), std::max(0, px(w)), box.height());
-    a.CmdLeftSelectFile =
-        movedTo(leftSelect, L(a.TxtLeftFileName) + W(a.TxtLeftFileName), T(a.TxtLeftFileName) - 50);
-    a.lblrightFileName = movedTo(lblrightFileName->geometry(),
-                                 L(a.CmdLeftSelectFile) + W(a.CmdLeftSelectFile) + 300, T(lblLeft));
-    a.txtRightFileName = placed(L(a.lblrightFileName) + W(a.lblrightFileName), T(a.TxtLeftFileName),
-                                W(a.TxtLeftFileName), H(txtRightFileName->geometry()));
-    a.CmdRightSelectFile =
-        placed(L(a.txtRightFileName) + W(a.txtRightFileName), T(a.txtRightFileName) - 50,
-               W(a.CmdLeftSelectFile), H(a.CmdLeftSelectFile));
-    a.CmdLeft_Refresh_Sheet = movedTo(CmdLeft_Refresh_Sheet->geometry(), L(a.CmdLeftSelectFile),
-                                      T(a.CmdLeftSelectFile) + H(a.CmdLeftSelectFile) + 50);
-    a.CmdRight_Refresh_Sheet = movedTo(CmdRight_Refresh_Sheet->geometry(), L(a.CmdRightSelectFile),
-                                       T(a.CmdRightSelectFile) + H(a.CmdRightSelectFile) + 50);
-    const double t = std::round(L(a.CmdRightSelectFile) + W(a.CmdRightSelectFile) - L(lblLeft));
-    const int tabHeight = H(SSTab1->geometry());
-    a.SSTab1 = placed(L(lblLeft), outerH - tabHeight - 800, t, tabHeight);
-    const QRect compare = CmdCompare->geometry();
-    const QRect detail = CmdCompareDetail->geometry();
-    a.CmdCompare = movedTo(
-        compare, L(a.CmdRightSelectFile) + W(a.CmdRightSelectFile) - W(detail) - W(compare) - 100,
-        T(a.SSTab1) - H(compare));
-    a.CmdCompareDetail = movedTo(detail, L(a.CmdCompare) + W(a.CmdCompare) + 100, T(a.CmdCompare));
-    double h = std::round(T(a.CmdCompare) - T(a.CmdLeft_Refresh_Sheet) - 200);
-    if (h < 0) h = 0;
-    a.ListViewLeftSheets =
-        placed(L(a.TxtLeftFileName), T(a.CmdLeft_Refresh_Sheet) + 100, W(a.TxtLeftFileName), h);
-    a.ListViewRightSheets = placed(L(a.txtRightFileName), T(a.ListViewLeftSheets),
-                                   W(a.txtRightFileName), H(a.ListViewLeftSheets));
-    return a;
+    SessionLayout::holdMinimumSize(this, *this);
 }
 
 void frmSession::Form_Resize()
 {
-    if (!SSTab1 || OptCompareMethod.size() < 2) return;
-    // The window's outer size: its frame in the main window's session area.
-    QSize outer = size();
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        outer = frame->size();
-    else if (isWindow())
-        outer = frameGeometry().size();
-    const std::optional<TopArea> a = topAreaFor(outer);
-    if (!a) return;
-    TxtLeftFileName->setGeometry(a->TxtLeftFileName);
-    CmdLeftSelectFile->setGeometry(a->CmdLeftSelectFile);
-    lblrightFileName->setGeometry(a->lblrightFileName);
-    txtRightFileName->setGeometry(a->txtRightFileName);
-    CmdRightSelectFile->setGeometry(a->CmdRightSelectFile);
-    CmdLeft_Refresh_Sheet->setGeometry(a->CmdLeft_Refresh_Sheet);
-    CmdRight_Refresh_Sheet->setGeometry(a->CmdRight_Refresh_Sheet);
-    SSTab1->setGeometry(a->SSTab1);
-    CmdCompare->setGeometry(a->CmdCompare);
-    CmdCompareDetail->setGeometry(a->CmdCompareDetail);
-    ListViewLeftSheets->setGeometry(a->ListViewLeftSheets);
-    ListViewRightSheets->setGeometry(a->ListViewRightSheets);
-    TwipsGeometry::move(OptCompareMethod[1], TwipsGeometry::left(OptCompareMethod[1]),
-                        TwipsGeometry::top(OptCompareMethod[0]));
-    ModListView::SetListViewColumnWidth(ListViewLeftSheets, 0,
-                                        TwipsGeometry::width(ListViewLeftSheets));
-    ModListView::SetListViewColumnWidth(ListViewRightSheets, 0,
-                                        TwipsGeometry::width(ListViewRightSheets));
+    SessionLayout(this, *this).apply();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -861,9 +592,9 @@ void frmSession::closeEvent(QCloseEvent *event)
 
 bool frmSession::Form_QueryUnload()
 {
-    if (!m_Untitled && ModFile::FileExists(m_IniFileName)) {
+    if (!m_Project.isUntitled() && ModFile::FileExists(m_Project.name())) {
         // A saved project is saved again silently; a save that fails asks what to do.
-        if (Save2IniFile(m_IniFileName)) return false;
+        if (Save2IniFile(m_Project.name())) return false;
         return QuerySaveFailed();
     }
     return closeAnswered(ModCommon::ShowMsg(
@@ -875,7 +606,7 @@ bool frmSession::closeAnswered(int answer)
 {
     bool cancel = false;
     if (answer == win::vbYes) {
-        const QString old = m_IniFileName;
+        const QString old = m_Project.name();
         SessionHost *main = m_Host;
         const QString path = main ? main->SaveFileOf(this) : QString();
         if (path.isEmpty()) {
@@ -898,9 +629,9 @@ bool frmSession::QuerySaveFailed()
     SessionHost *main = m_Host;
     QString failed = QStringLiteral("保存文件失败，文件可能是只读或者被打开! ");
     if (main) failed = main->MainWindowText(QStringLiteral("SaveFailedPrompt"), failed);
-    if (!m_SaveError.isEmpty()) failed += QStringLiteral("\r\n") + m_SaveError;
+    if (!SaveError().isEmpty()) failed += QStringLiteral("\r\n") + SaveError();
     return closeAnswered(ModCommon::ShowMsg(
-        failed + QStringLiteral("\r\nFilename=") + m_IniFileName + QStringLiteral("\r\n") +
+        failed + QStringLiteral("\r\nFilename=") + m_Project.name() + QStringLiteral("\r\n") +
             text(sectionKey("SaveFailedAtClosePrompt"),
                  QStringLiteral("是否另存为其他文件？选择“否”将放弃修改并关闭。")),
         win::vbYesNoCancel + win::vbExclamation, windowTitle()));
@@ -913,7 +644,7 @@ void frmSession::Form_Unload()
         ApplyFormToConfig(*m_Core);
         m_Core->ExcelWndUnloaded();
     }
-    if (SessionHost *main = m_Host) main->FileClosed(m_IniFileName);
+    if (SessionHost *main = m_Host) main->FileClosed(m_Project.name());
     SaveToIniFile();
     if (m_Core) m_Core->Destroy();
     m_Core.reset();
@@ -921,7 +652,7 @@ void frmSession::Form_Unload()
     m_RightSide.reset();
     m_Option.reset();
     m_ChkGroup.reset();
-    m_Settings.reset();
+    m_Project.close();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "app/SessionControls.h"
 #include "app/SessionFields.h"
+#include "app/SessionProjectFile.h"
 #include "core/ClsLanguage.h"
 #include "engine/Side.h"
 #include "platform/win/formtemplate/FormLayout.h"
@@ -10,10 +11,8 @@
 
 #include <QList>
 #include <QPointer>
-#include <QRect>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
 class ClsCheckBoxGroup;
 class ClsCompareCore;
@@ -21,7 +20,6 @@ class ClsSessionOption;
 class QLineEdit;
 class SessionCompareHost;
 class SessionHost;
-class SessionSettings;
 class SessionSheetList;
 class TSingleSideConfig;
 
@@ -44,15 +42,15 @@ public:
     // the main window marks as such), points the project file at it and sets the caption; the
     // first call runs the load.
     void SetIniFileName(const QString &strFileName, bool untitled = false);
-    QString GetIniFileName() const { return m_IniFileName; }
+    QString GetIniFileName() const { return m_Project.name(); }
     // True while the session has no project file of its own.
-    bool IsUntitled() const { return m_Untitled; }
+    bool IsUntitled() const { return m_Project.isUntitled(); }
     // Takes the path as the project's name and saves the project there; on success the saved
     // file also becomes the template "base.vrk" of new sessions (with its workbooks as absolute
     // paths). False when the project file could not be written: then it keeps every byte it
     // had, and SaveError() says why.
     bool Save2IniFile(const QString &strFileName);
-    QString SaveError() const { return m_SaveError; }
+    QString SaveError() const { return m_Project.saveError(); }
 
     void SessionOption_Click();
     void CmdLeft_Refresh_Sheet_Click();
@@ -104,20 +102,6 @@ protected:
 private:
     void Form_Load();
     void Form_Resize();
-    // Where the resize rules put the top area's controls for a window of the given outer size
-    // (pixels, frame included); nullopt when it is too narrow to be laid out. Form_Resize
-    // applies it; the size hint and the smallest size are found from it.
-    struct TopArea
-    {
-        QRect TxtLeftFileName, CmdLeftSelectFile, lblrightFileName, txtRightFileName,
-            CmdRightSelectFile, CmdLeft_Refresh_Sheet, CmdRight_Refresh_Sheet, SSTab1, CmdCompare,
-            CmdCompareDetail, ListViewLeftSheets, ListViewRightSheets;
-    };
-    std::optional<TopArea> topAreaFor(const QSize &outer) const;
-    // The width and height the session area's frame adds around the window.
-    QSize frameBorder() const;
-    // The height a sheet list needs to show its header and three sheets.
-    int listHeightForThreeRows() const;
     // Makes the smallest size where the layout works the window's minimum size.
     void updateMinimumSize();
     // The close question; true when the close is cancelled.
@@ -149,13 +133,7 @@ private:
     // Tells a problem the fields' checks found: its page, its message, the field to change.
     void tell(const SessionFields::Problem &problem);
 
-    // The project file's folder with its trailing "/", "" when the file object has no path.
-    QString projectFolder() const;
-    // True when the project file object points at the session's own project file.
-    bool hasProjectFile() const;
     QString text(const QString &key, const QString &defaultText);
-    // The width in pixels the tab control needs to show its pages' controls whole.
-    int pagesWidth() const;
     // The close question when the project file could not be saved; true when cancelled.
     bool QuerySaveFailed();
     // The answer to a close question: Yes saves under a chosen name, No closes without saving,
@@ -169,11 +147,8 @@ private:
     bool refreshSheets(Side side, bool tellMissing = false);
     void selectWorkbook(Side side);
 
-    QString m_IniFileName;
     // The report folder of the last run, as the run used it.
     QString m_RunReportPath;
-    bool m_Untitled = false;
-    QString m_SaveError;
     bool m_Loaded = false;
     bool m_LoadRan = false;
     bool m_Unloaded = false;
@@ -190,8 +165,8 @@ private:
     std::shared_ptr<ClsSessionOption> m_Option;
     std::shared_ptr<TSingleSideConfig> m_LeftSide;
     std::shared_ptr<TSingleSideConfig> m_RightSide;
-    // The project's settings, the one reader and writer of its file.
-    std::unique_ptr<SessionSettings> m_Settings;
+    // The project's name and settings, the one reader and writer of its file.
+    SessionProjectFile m_Project;
     std::unique_ptr<ClsCheckBoxGroup> m_ChkGroup;
     std::unique_ptr<ClsLanguage> m_Language;
     SidePair<std::unique_ptr<SessionSheetList>> m_SheetLists;
