@@ -19,9 +19,8 @@ frmMain *Main(const QString &programFolder, const QString &commandLine, CompareV
 
 CompareViewSeam *InstallDifferenceView()
 {
-    static LeftRightViewSeam view;
-    static SessionOptionDialogLink options;
-    SessionOptionDialogSeam::install(&options);
+    // The scroll linkage is the pairing library's (the services' default).
+    static LeftRightViewSeam view(ViewServices{&SessionOptionDialogLink::show, {}});
     return &view;
 }
 

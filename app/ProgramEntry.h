@@ -16,8 +16,8 @@ namespace ModMain {
 frmMain *Main(const QString &programFolder, const QString &commandLine,
               CompareViewSeam *view = nullptr);
 
-// The difference view of the program, for Main; its session options button opens the session
-// options dialog. The program calls it once at start.
+// The difference view of the program, for Main, made once: its session options button opens
+// the session options dialog, and its windows scroll together through the pairing library.
 CompareViewSeam *InstallDifferenceView();
 
 } // namespace ModMain

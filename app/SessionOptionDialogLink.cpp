@@ -3,7 +3,7 @@
 #include "app/frmSessionOption.h"
 
 void SessionOptionDialogLink::show(ClsSessionOption *option, QWidget *owner,
-                                   std::function<void(bool changed)> closed)
+                                   ViewServices::OptionsClosed closed)
 {
     frmSessionOption *dialog = frmSessionOption::ShowModal(option, owner);
     // Through the owner, so that an owner gone meanwhile is not called.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "diffview/SessionOptionDialogSeam.h"
+#include "diffview/ViewServices.h"
 
-// The difference view's session options button opens the program's session options dialog.
-class SessionOptionDialogLink : public SessionOptionDialogSeam
+// The difference view's session options button opens the program's session options dialog: the
+// program entry hands this to the view (ViewServices::openSessionOptions).
+class SessionOptionDialogLink
 {
 public:
-    void show(ClsSessionOption *option, QWidget *owner,
-              std::function<void(bool changed)> closed) override;
+    static void show(ClsSessionOption *option, QWidget *owner, ViewServices::OptionsClosed closed);
 };

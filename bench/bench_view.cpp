@@ -9,7 +9,7 @@
 #include "bench/BenchSupport.h"
 #include "core/ProcessGlobals.h"
 #include "core/Twips.h"
-#include "diffview/HookManagerSeam.h"
+#include "diffview/HookManager.h"
 #include "diffview/LeftRightViewSeam.h"
 #include "diffview/frmLeftRight.h"
 #include "engine/ClsCompareCore.h"
@@ -46,17 +46,11 @@ constexpr int kColumns = 20;
 constexpr int kSteps = 60;
 
 // No linkage: the figures are the view's own.
-class NoHooks : public HookManagerSeam
+class NoHooks : public HookManager
 {
-    class Manager : public HookManager
-    {
-        void RemoveAllPairs() override {}
-        bool AddPair(int, int) override { return true; }
-        bool SetSpyHook(bool) override { return true; }
-    };
-
-public:
-    std::unique_ptr<HookManager> create() override { return std::make_unique<Manager>(); }
+    void RemoveAllPairs() override {}
+    bool AddPair(int, int) override { return true; }
+    bool SetSpyHook(bool) override { return true; }
 };
 
 class Silent : public win::MessageBoxSeam
@@ -124,8 +118,6 @@ int main(int argc, char **argv)
     excel::SheetWindows::install();
     Silent silent;
     win::MessageBoxSeam::Scope boxes(&silent);
-    NoHooks noHooks;
-    HookManagerSeam::Scope hooks(&noHooks);
 
     const QString left = dir.filePath(QStringLiteral("L.xlsx"));
     const QString right = dir.filePath(QStringLiteral("R.xlsx"));
@@ -179,7 +171,8 @@ int main(int argc, char **argv)
         compareMs = double(t.nsecsElapsed()) / 1e6;
     }
 
-    LeftRightViewSeam viewSeam;
+    LeftRightViewSeam viewSeam(ViewServices{
+        {}, []() -> std::unique_ptr<HookManager> { return std::make_unique<NoHooks>(); }});
     QElapsedTimer clock;
     double openMs = 0;
     int marks = 0, rowsToVisit = 0;

@@ -8,7 +8,7 @@
 
 void LeftRightViewSeam::ShowPairDetail(ClsCompareCore &core, std::shared_ptr<ClsComparePair> pair)
 {
-    auto view = std::make_unique<frmLeftRight>();
+    auto view = std::make_unique<frmLeftRight>(m_services);
     view->SetOpt(&core);
     view->SetPair(std::move(pair));
     view->setWindowModality(Qt::ApplicationModal);

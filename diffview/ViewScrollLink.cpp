@@ -1,7 +1,8 @@
 #include "diffview/ViewScrollLink.h"
 
 #include "core/ModCommon.h"
-#include "diffview/HookManagerSeam.h"
+#include "core/ProcessGlobals.h"
+#include "diffview/PairwinHookManager.h"
 #include "engine/ErrorNumberText.h"
 #include "platform/excel/Application.h"
 #include "platform/text/BasicError.h"
@@ -9,6 +10,7 @@
 
 #include <QPointer>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -23,14 +25,18 @@ void showLinkFailed(const std::exception &e)
 
 } // namespace
 
-ViewScrollLink::ViewScrollLink(QObject *parent) : QObject(parent) {}
+ViewScrollLink::ViewScrollLink(CreateManager createManager, QObject *parent)
+    : QObject(parent), m_createManager(std::move(createManager))
+{
+}
 
 ViewScrollLink::~ViewScrollLink() = default;
 
 bool ViewScrollLink::create()
 {
     try {
-        m_hooker = HookManagerSeam::createManager();
+        m_hooker =
+            m_createManager ? m_createManager() : PairwinHookManager::create(AppPathOrDefault());
     } catch (const std::exception &e) {
         showLinkFailed(e);
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class HookManager;
@@ -18,7 +19,9 @@ class ViewScrollLink : public QObject
     Q_OBJECT
 
 public:
-    explicit ViewScrollLink(QObject *parent = nullptr);
+    // `createManager` makes the manager; none: the pairing library's.
+    using CreateManager = std::function<std::unique_ptr<HookManager>()>;
+    explicit ViewScrollLink(CreateManager createManager = {}, QObject *parent = nullptr);
     ~ViewScrollLink() override;
 
     // Makes the manager; false (the user was told) when there is none.
@@ -36,5 +39,6 @@ signals:
     void scrolled();
 
 private:
+    CreateManager m_createManager;
     std::unique_ptr<HookManager> m_hooker;
 };

@@ -2,7 +2,6 @@
 
 #include "core/ModCommon.h"
 #include "core/Twips.h"
-#include "diffview/SessionOptionDialogSeam.h"
 #include "diffview/ViewAligner.h"
 #include "diffview/ViewDiffMarks.h"
 #include "diffview/ViewResultLine.h"
@@ -67,8 +66,9 @@ template <typename F> void ignoringErrors(F &&f)
 
 } // namespace
 
-frmLeftRight::frmLeftRight(QWidget *owner)
-    : QWidget(owner, Qt::Window), m_Controls(this), m_Marks(std::make_unique<ViewDiffMarks>(this))
+frmLeftRight::frmLeftRight(ViewServices services, QWidget *owner)
+    : QWidget(owner, Qt::Window), m_Controls(this), m_Services(std::move(services)),
+      m_Marks(std::make_unique<ViewDiffMarks>(this))
 {
     const QPointer<frmLeftRight> self(this);
     const auto texts = [self](const QString &key, const QString &defaultText) {
@@ -670,12 +670,10 @@ void frmLeftRight::setBusy(bool busy)
 
 void frmLeftRight::CmdAdvanceOption_Click()
 {
-    if (!idle() || !m_Option) return;
-    SessionOptionDialogSeam *dialog = SessionOptionDialogSeam::installed();
-    if (!dialog) return;
+    if (!idle() || !m_Option || !m_Services.openSessionOptions) return;
     // A changed marking method takes effect at the next tick; nothing is compared again.
     const QPointer<frmLeftRight> self(this);
-    dialog->show(m_Option.get(), this, [self](bool) {
+    m_Services.openSessionOptions(m_Option.get(), this, [self](bool) {
         if (self) self->NeedReDraw();
     });
 }

@@ -3,6 +3,7 @@
 #include "diffview/ViewCompareAgain.h"
 #include "diffview/ViewDiffList.h"
 #include "diffview/ViewScrollLink.h"
+#include "diffview/ViewServices.h"
 #include "diffview/ViewSide.h"
 #include "engine/Side.h"
 #include "ui/FormControls.h"
@@ -57,7 +58,8 @@ class frmLeftRight : public QWidget
     Q_OBJECT
 
 public:
-    explicit frmLeftRight(QWidget *owner = nullptr);
+    // `services`: what opens the session options dialog and makes the scroll linkage.
+    explicit frmLeftRight(ViewServices services = {}, QWidget *owner = nullptr);
     ~frmLeftRight() override;
 
     void NeedReDraw() { m_ReDraw = true; }
@@ -198,7 +200,8 @@ private:
     std::shared_ptr<ClsComparePair> m_Pair;
     ViewSide m_Left{Side::Left};
     ViewSide m_Right{Side::Right};
-    ViewScrollLink m_Link;
+    ViewServices m_Services;
+    ViewScrollLink m_Link{m_Services.createHookManager};
     ViewCompareAgain m_CompareAgain{m_Left, m_Right, m_Link};
     std::unique_ptr<ViewToolbar> m_Toolbar;
     std::unique_ptr<ViewSavePrompt> m_SavePrompt;

@@ -21,7 +21,8 @@ class Worksheet;
 namespace ModCompare {
 
 // The cancel flag. Setting it to true also tells the listener (the main window hides its
-// progress bar); false only stores it.
+// progress bar); false only stores it. The listener is process-wide as the flag is: a failing
+// user script (ClsScript) and the difference view's Compare again set it with no host at hand.
 void SetCancelCompare(bool cancel);
 bool IsCancelCompare();
 void SetCancelListener(std::function<void()> listener);

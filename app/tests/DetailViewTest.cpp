@@ -7,10 +7,8 @@
 #include "app/ProgramEntry.h"
 #include "app/frmSession.h"
 #include "app/tests/SessionFixture.h"
-#include "diffview/HookManagerSeam.h"
 #include "diffview/LeftRightViewSeam.h"
 #include "diffview/PairwinHookManager.h"
-#include "diffview/SessionOptionDialogSeam.h"
 #include "diffview/frmLeftRight.h"
 #include "engine/ClsComparePair.h"
 #include "platform/excel/Application.h"
@@ -40,19 +38,6 @@
 
 namespace {
 
-// The pairing library from the build's folder.
-class BuiltPairing : public HookManagerSeam
-{
-public:
-    std::unique_ptr<HookManager> create() override
-    {
-        return PairwinHookManager::create(QStringLiteral(PAIRWIN_FOLDER "/"));
-    }
-
-private:
-    HookManagerSeam::Scope m_installed{this};
-};
-
 class DetailView : public SessionFixture
 {
 protected:
@@ -66,7 +51,9 @@ protected:
     }
     void TearDown() override
     {
-        SessionOptionDialogSeam::install(nullptr);
+        // The program's view goes back to the pairing library it finds itself.
+        if (auto *seam = dynamic_cast<LeftRightViewSeam *>(ModMain::InstallDifferenceView()))
+            seam->services().createHookManager = nullptr;
         SessionFixture::TearDown();
         excel::SheetWindows::uninstall();
         qunsetenv("QUORVA_REGISTRY");
@@ -110,7 +97,10 @@ book('right.xlsx', [('Data', [['key', 'name', 'amount'], ['k1', 'apple', 10], ['
     auto *seam = dynamic_cast<LeftRightViewSeam *>(ModMain::InstallDifferenceView());
     window->sessions().setDetailView(seam);
     ASSERT_NE(seam, nullptr);
-    BuiltPairing pairing;
+    // The pairing library from the build's folder.
+    seam->services().createHookManager = [] {
+        return PairwinHookManager::create(QStringLiteral(PAIRWIN_FOLDER "/"));
+    };
     bool shown = false;
     seam->setRunner([&](frmLeftRight &view) {
         shown = true;

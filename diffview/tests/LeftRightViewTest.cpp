@@ -960,7 +960,7 @@ TEST_F(LeftRightView, TheSplitterMovesTheFrames)
 TEST_F(LeftRightView, HostingThatFailsClosesTheView)
 {
     ClsCompareCore lonely;
-    frmLeftRight view;
+    frmLeftRight view(viewSeam.services());
     view.SetOpt(&lonely); // no pair
     bool unloaded = false;
     QObject::connect(&view, &frmLeftRight::unloaded, [&] { unloaded = true; });

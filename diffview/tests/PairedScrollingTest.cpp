@@ -19,19 +19,6 @@
 
 namespace {
 
-// The pairing library from the build's folder, without the registry.
-class RealHooks : public HookManagerSeam
-{
-public:
-    std::unique_ptr<HookManager> create() override
-    {
-        return PairwinHookManager::create(QStringLiteral(PAIRWIN_FOLDER "/"));
-    }
-
-private:
-    HookManagerSeam::Scope m_installed{this};
-};
-
 class PairedScrolling : public ViewFixture
 {
 protected:
@@ -51,6 +38,14 @@ protected:
     {
         return (left ? core->m_leftObj : core->m_rightObj)->GetExcelApp()->ActiveWindow();
     }
+    // The view links its windows through the pairing library from the build's folder, without
+    // the registry.
+    void useRealPairing()
+    {
+        viewSeam.services().createHookManager = [] {
+            return PairwinHookManager::create(QStringLiteral(PAIRWIN_FOLDER "/"));
+        };
+    }
     int scrollRow(bool left) const { return window(left)->ScrollRow(); }
     int scrollColumn(bool left) const { return window(left)->ScrollColumn(); }
     QTemporaryDir m_registry;
@@ -65,7 +60,7 @@ rows = [["k%d" % i, i] for i in range(1, 401)]
 book("L.xlsx", rows)
 book("R.xlsx", rows)
 )PY"));
-    RealHooks real;
+    useRealPairing();
     run([&](frmLeftRight &view) {
         EXPECT_NE(win::FindWindow(QString(), QStringLiteral("Qx_SpyHookWindow")), 0);
         for (bool left : {true, false}) {
@@ -98,7 +93,7 @@ rows = [["k%d" % i] + [i * 100 + c for c in range(1, 40)] for i in range(1, 401)
 book("L.xlsx", rows)
 book("R.xlsx", rows)
 )PY"));
-    RealHooks real;
+    useRealPairing();
     run([&](frmLeftRight &view) {
         for (bool left : {true, false}) {
             SCOPED_TRACE(left ? "keys on the left" : "keys on the right");

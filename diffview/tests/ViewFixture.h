@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diffview/HookManagerSeam.h"
+#include "diffview/HookManager.h"
 #include "diffview/LeftRightViewSeam.h"
 #include "diffview/frmLeftRight.h"
 #include "engine/ClsCompareCore.h"
@@ -39,7 +39,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 // The scroll linkage, recorded: every call in order ("RemoveAllPairs", "AddPair a b",
 // "SetSpyHook 1", "released"), with what the view's windows looked like at the release.
-class FakeHooks : public HookManagerSeam
+class FakeHooks
 {
 public:
     class Manager : public HookManager
@@ -55,7 +55,12 @@ public:
         FakeHooks &m_owner;
     };
 
-    std::unique_ptr<HookManager> create() override;
+    std::unique_ptr<HookManager> create();
+    // What the view is given to make its managers.
+    std::function<std::unique_ptr<HookManager>()> factory()
+    {
+        return [this] { return create(); };
+    }
 
     QStringList calls;
     bool createFails = false;
@@ -63,9 +68,6 @@ public:
     Manager *current = nullptr;
     // Runs when a manager is released.
     std::function<void()> onRelease;
-
-private:
-    HookManagerSeam::Scope m_installed{this};
 };
 
 // What the core reports to: the busy state and progress bar (`onValue` runs inside the
@@ -129,6 +131,6 @@ protected:
     FakeBusyWindow busy;
     std::shared_ptr<ClsSessionOption> options;
     std::unique_ptr<ClsCompareCore> core;
-    LeftRightViewSeam viewSeam;
+    LeftRightViewSeam viewSeam{ViewServices{{}, hooks.factory()}};
     frmLeftRight *shownView = nullptr;
 };

@@ -2,7 +2,6 @@
 // frmLeftRight.png in $QUORVA_SCREENSHOT_DIR (the test's own folder otherwise), and checks on the
 // way that the toolbar row's controls neither overlap nor clip their captions.
 
-#include "diffview/SessionOptionDialogSeam.h"
 #include "diffview/tests/ViewFixture.h"
 
 #include <QAbstractButton>
@@ -27,11 +26,10 @@ QString screenshotDir(const QString &fallback)
 }
 
 // The options dialog the main program would open, recorded.
-class FakeOptionsDialog : public SessionOptionDialogSeam
+class FakeOptionsDialog
 {
 public:
-    void show(ClsSessionOption *option, QWidget *owner,
-              std::function<void(bool changed)> closed) override
+    void show(ClsSessionOption *option, QWidget *owner, std::function<void(bool changed)> closed)
     {
         shownFor = option;
         this->owner = owner;
@@ -40,9 +38,6 @@ public:
     ClsSessionOption *shownFor = nullptr;
     QWidget *owner = nullptr;
     std::function<void(bool)> closed;
-
-private:
-    SessionOptionDialogSeam::Scope m_installed{this};
 };
 
 } // namespace
@@ -96,6 +91,10 @@ TEST_F(ViewScreenshot, SessionOptionsFromTheView)
 {
     makeDefaultBooks();
     FakeOptionsDialog dialog;
+    viewSeam.services().openSessionOptions = [&dialog](ClsSessionOption *option, QWidget *owner,
+                                                       ViewServices::OptionsClosed closed) {
+        dialog.show(option, owner, std::move(closed));
+    };
     run([&](frmLeftRight &view) {
         view.Timer1_Timer();
         EXPECT_FALSE(view.redrawPending());

@@ -1,3 +1,0 @@
-#include "diffview/SessionOptionDialogSeam.h"
-
-template class Seam<SessionOptionDialogSeam>;
