@@ -56,6 +56,7 @@ public:
         switch (a->kind()) {
         case excel::CellKind::Number: {
             const double x = a->number(), y = b->number();
+            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the same bits are meant
             if (std::memcmp(&x, &y, sizeof x) != 0) return false;
             const bool aDate = isDate(*m_leftBook, *a);
             return aDate == isDate(*m_rightBook, *b) &&

@@ -10,7 +10,7 @@ namespace excel {
 class Workbook;
 struct SheetData;
 struct WorkbookData;
-struct Cell;
+class Cell;
 } // namespace excel
 
 // A read-only window onto one worksheet's compact cell store, addressed by the sheet's own row

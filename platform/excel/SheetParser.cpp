@@ -17,6 +17,11 @@ namespace excel {
 
 namespace {
 
+// Ends of the markup the scan skips whole (the arrays hold a trailing NUL, left out of searches).
+constexpr char kPiEnd[] = "?>";
+constexpr char kCommentEnd[] = "-->";
+constexpr char kCdataEnd[] = "]]>";
+
 constexpr std::size_t kMaxToken = 64u << 20; // one tag or one text run
 
 // Identifies an element's name for matching its end tag: the short names of cell data ("c",
@@ -353,15 +358,17 @@ bool SheetParser::parse(bool final)
             auto from = [&](std::size_t length) { return p + std::max(length, searched); };
             if (c1 == '?') {
                 opening = 2;
-                close = std::search(from(opening), end, "?>", "?>" + 2);
+                close = std::search(from(opening), end, std::begin(kPiEnd), std::end(kPiEnd) - 1);
                 skip = 2;
             } else if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
                 opening = 4;
-                close = std::search(from(opening), end, "-->", "-->" + 3);
+                close = std::search(from(opening), end, std::begin(kCommentEnd),
+                                    std::end(kCommentEnd) - 1);
                 skip = 3;
             } else if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
                 opening = 9;
-                close = std::search(from(opening), end, "]]>", "]]>" + 3);
+                close =
+                    std::search(from(opening), end, std::begin(kCdataEnd), std::end(kCdataEnd) - 1);
                 skip = 3;
                 cdata = true;
             } else if (end - p >= 9) {

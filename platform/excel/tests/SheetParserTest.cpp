@@ -209,7 +209,8 @@ TEST(SheetParser, LongRunsAreScannedOnce)
         {"a long processing instruction", "<?pi " + letters + "?>", "1:2:1:0:2\n"},
     };
     for (const Case &c : cases) {
-        const std::string xml = before + c.middle + after;
+        std::string xml = before;
+        xml.append(c.middle).append(after);
         for (std::size_t chunk : {std::size_t(64) << 10, std::size_t(128) << 10}) {
             SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunk));
             Parsed p;
