@@ -64,7 +64,7 @@ void ViewToolbar::place()
     tg::move(m_C.options, left, 0, atLeast(m_C.options, 1200), 400);
     left += tg::width(m_C.options) + kGap;
     tg::move(m_C.result, left, 20, 2600, 400);
-    tg::move(m_C.bar, 0, 0, 12000, kHeight);
+    chain();
 }
 
 void ViewToolbar::init()
@@ -76,10 +76,9 @@ void ViewToolbar::init()
     tg::move(m_C.compareAgain, tg::left(m_C.compareAgain), 0);
 }
 
-void ViewToolbar::fit(int width)
+void ViewToolbar::chain()
 {
-    // Aligned to the top: the toolbar spans the view.
-    tg::move(m_C.bar, 0, 0, width, kHeight);
+    // The gaps are not whole pixels: each box follows its neighbour's edge as shown.
     QPushButton *quit = m_C.quit;
     tg::move(quit, tg::left(quit), 0, tg::width(quit), 400);
     tg::move(m_C.options, tg::left(quit) + tg::width(quit) + kGap, tg::top(quit),

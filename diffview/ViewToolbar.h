@@ -35,15 +35,16 @@ public:
 
     // Pictures, keys and tips of the buttons.
     void dress(QStyle *style);
-    // Design-time places; the widths grow to what the captions need.
+    // Design-time places in the row; the widths grow to what the captions need. The window's
+    // layout places the row itself.
     void place();
     // Once the sides are hosted: Next and Previous only, the tips, the boxes at the top.
     void init();
-    // Spans a view `width` twips wide.
-    void fit(int width);
     // Commands wait while Compare again compares.
     void setBusy(bool busy);
 
 private:
+    void chain();
+
     Controls m_C;
 };

@@ -46,10 +46,15 @@ namespace {
 const QString kSection = QStringLiteral("frmLeftRight");
 const QString kTitle = QStringLiteral("Quorva");
 
-// Design-time sizes, twips.
+// Design-time sizes, twips: the client area, the title strips over the sides, the bar.
+constexpr int kDesignWidth = 15000;
+constexpr int kHalf = (kDesignWidth + 120) / 2; // half the outer width
+constexpr int kPaneTop = ViewToolbar::kHeight;
 constexpr int kPaneHeight = 300;
-constexpr int kSaveButtonWidth = 450;
-constexpr int kSaveButtonHeight = 285;
+constexpr int kFrameTop = kPaneTop + kPaneHeight;
+constexpr int kFrameHeight = 9000 - kFrameTop - 200;
+constexpr int kSplitWidth = 50;
+constexpr int kSaveLeft = kHalf - 450 - 200;
 
 int rounded(double value)
 {
@@ -90,9 +95,8 @@ frmLeftRight::frmLeftRight(ViewServices services, QWidget *owner)
     styleControls();
     connectControls();
     m_Toolbar->place();
-    tg::move(LeftPane, 0, ViewToolbar::kHeight, 6000, kPaneHeight);
-    tg::move(RightPane, 6000, ViewToolbar::kHeight, 6000, kPaneHeight);
-    resize(Twips::toPixels(15000), Twips::toPixels(9000));
+    resize(Twips::toPixels(kDesignWidth), Twips::toPixels(9000));
+    m_Layout.apply();
 }
 
 void frmLeftRight::createControls()
@@ -100,10 +104,11 @@ void frmLeftRight::createControls()
     // The toolbar row: navigation buttons, the "no more differences" line, zoom, Compare again,
     // Quit, session options and the result line. Below it a title strip over each side with its
     // file name and Save button, and the two frames that host the sides' windows, with the
-    // splitter bar between them.
+    // splitter bar between them. The row spans the window; the sides share its width.
     using T = FormTemplate;
     const std::vector<T::Control> controls = {
-        T::control(Toolbar1, "Toolbar1"),
+        T::control(Toolbar1, "Toolbar1", nullptr, {0, 0, kDesignWidth, ViewToolbar::kHeight})
+            .stretchRight(),
         T::element(ToolbarButtons, 0, "Toolbar1Button1", nullptr, {}, "Toolbar1"),
         T::element(ToolbarButtons, 1, "Toolbar1Button2", nullptr, {}, "Toolbar1"),
         T::element(ToolbarButtons, 2, "Toolbar1Button3", nullptr, {}, "Toolbar1"),
@@ -114,18 +119,37 @@ void frmLeftRight::createControls()
         T::control(CmdQuit, "CmdQuit", "退出", {}, "Toolbar1"),
         T::control(CmdAdvanceOption, "CmdAdvanceOption", "会话选项", {}, "Toolbar1"),
         T::control(txtResult, "txtResult", "差异的行数", {}, "Toolbar1"),
-        T::control(LeftPane, "LeftPane"),
-        T::control(RightPane, "RightPane"),
-        T::control(TxtLeftFileName, "TxtLeftFileName", nullptr, {}, "LeftPane"),
-        T::control(txtRightFileName, "txtRightFileName", nullptr, {}, "RightPane"),
-        T::control(CmdLeftSave, "CmdLeftSave", nullptr, {}, "LeftPane"),
-        T::control(CmdRightSave, "CmdRightSave", nullptr, {}, "RightPane"),
-        T::control(frameLeft, "frameLeft"),
-        T::control(frameRight, "frameRight"),
-        T::control(Splitter, "Splitter"),
+        T::control(LeftPane, "LeftPane", nullptr, {0, kPaneTop, kHalf, kPaneHeight})
+            .stretchRight(0.5),
+        T::control(RightPane, "RightPane", nullptr, {kHalf, kPaneTop, kHalf, kPaneHeight})
+            .stretchRight(0.5)
+            .followX("LeftPane"),
+        T::control(TxtLeftFileName, "TxtLeftFileName", nullptr, {0, 0, kSaveLeft, 250}, "LeftPane")
+            .stretchRight(),
+        T::control(txtRightFileName, "txtRightFileName", nullptr, {0, 0, kSaveLeft, 250},
+                   "RightPane")
+            .stretchRight(),
+        T::control(CmdLeftSave, "CmdLeftSave", nullptr, {kSaveLeft, 0, 450, 285}, "LeftPane")
+            .followX("TxtLeftFileName")
+            .keepSize(),
+        T::control(CmdRightSave, "CmdRightSave", nullptr, {kSaveLeft, 0, 450, 285}, "RightPane")
+            .followX("txtRightFileName")
+            .keepSize(),
+        T::control(frameLeft, "frameLeft", nullptr, {0, kFrameTop, kHalf, kFrameHeight})
+            .stretchRight(0.5)
+            .stretchBottom(),
+        T::control(
+            frameRight, "frameRight", nullptr,
+            {kHalf + kSplitWidth, kFrameTop, kDesignWidth - kHalf - kSplitWidth, kFrameHeight})
+            .stretchRight(0.5)
+            .stretchBottom()
+            .followX("Splitter"),
+        T::control(Splitter, "Splitter", nullptr, {kHalf, kFrameTop, kSplitWidth, kFrameHeight})
+            .stretchBottom()
+            .followX("frameLeft"),
     };
     // The toolbar's buttons are not the language file's controls: their pictures and tips are.
-    T::build(this, controls, {}, [this](QWidget *w, int index) {
+    m_Layout.build(controls, [this](QWidget *w, int index) {
         if (index < 0) m_Controls.add(w);
     });
     Timer1 = new QTimer(this);
@@ -142,7 +166,6 @@ void frmLeftRight::styleControls()
     for (QPushButton *save : {CmdLeftSave, CmdRightSave}) {
         save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
         save->setToolTip(QStringLiteral("保存"));
-        tg::move(save, 0, 0, kSaveButtonWidth, kSaveButtonHeight);
     }
     Splitter->setAutoFillBackground(true);
 }
@@ -196,7 +219,7 @@ void frmLeftRight::Form_Load()
     txtNoMoreDiff->hide();
     m_SplitWnd = std::make_unique<ClsSplitWnd>();
     m_SplitWnd->Initialize(Splitter, frameLeft, frameRight);
-    m_SplitWnd->setSplitWidth(50);
+    m_SplitWnd->setSplitWidth(kSplitWidth);
     m_SplitWnd->setTop(450);
     m_SplitWnd->OnParentResize();
     connect(m_SplitWnd.get(), &ClsSplitWnd::Resize, this, [this] {
@@ -273,29 +296,14 @@ void frmLeftRight::paintEvent(QPaintEvent *event)
 void frmLeftRight::Form_Resize()
 {
     if (tg::formHeight(this) < 1500) return;
-    const int half = rounded(tg::formWidth(this) / 2.0);
-    const int scaleWidth = tg::width(this);
-    const int scaleHeight = tg::height(this);
-    m_Toolbar->fit(scaleWidth);
-    tg::move(LeftPane, 0, tg::top(Toolbar1) + tg::height(Toolbar1), half, kPaneHeight);
-    tg::move(RightPane, tg::left(LeftPane) + tg::width(LeftPane), tg::top(LeftPane), half,
-             tg::height(LeftPane));
-    tg::move(TxtLeftFileName, 0, 0, tg::width(LeftPane) - tg::width(CmdLeftSave) - 200,
-             tg::height(LeftPane) - 50);
-    tg::move(CmdLeftSave, tg::left(TxtLeftFileName) + tg::width(TxtLeftFileName), 0);
-    tg::move(txtRightFileName, 0, 0, tg::width(RightPane) - tg::width(CmdRightSave) - 200,
-             tg::height(RightPane) - 50);
-    tg::move(CmdRightSave, tg::left(txtRightFileName) + tg::width(txtRightFileName), 0);
-    const int paneTop = rounded(tg::top(LeftPane) + tg::height(LeftPane));
-    const int paneHeight = rounded(scaleHeight - paneTop - 200.0);
-    tg::move(frameLeft, 0, paneTop, half, paneHeight);
-    tg::move(frameRight, tg::left(frameLeft) + tg::width(frameLeft), tg::top(frameLeft),
-             tg::width(frameLeft) - 100, tg::height(frameLeft));
+    m_Layout.apply();
+    // The split window places the bar and the right frame from the left frame's whole pixels,
+    // as a drag does, within the rectangle it is told.
     if (m_SplitWnd) {
-        m_SplitWnd->setTop(paneTop);
-        m_SplitWnd->setWidth(scaleWidth);
-        m_SplitWnd->setHeight(paneHeight);
-        m_SplitWnd->setMaxWidth(scaleWidth);
+        m_SplitWnd->setTop(tg::top(frameLeft));
+        m_SplitWnd->setWidth(tg::width(this));
+        m_SplitWnd->setHeight(tg::height(frameLeft));
+        m_SplitWnd->setMaxWidth(tg::width(this));
         m_SplitWnd->OnParentResize();
     }
     if (m_Left.config() && m_Activated) {

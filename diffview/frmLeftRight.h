@@ -6,8 +6,10 @@
 #include "diffview/ViewServices.h"
 #include "diffview/ViewSide.h"
 #include "engine/Side.h"
+#include "platform/win/formtemplate/FormLayout.h"
 #include "ui/FormControls.h"
 #include "ui/LanguageWindow.h"
+#include "ui/TwipsGeometry.h"
 
 #include <QList>
 #include <QString>
@@ -194,6 +196,7 @@ private:
     QTimer *Timer1 = nullptr;
 
     FormControls m_Controls;
+    FormLayout m_Layout{this, QSize(15000, 9000), TwipsGeometry::layoutUnits()};
     LanguageWindow m_Language{this, m_Controls};
     ClsCompareCore *m_Core = nullptr;
     std::shared_ptr<ClsSessionOption> m_Option;
