@@ -112,10 +112,21 @@ void frmMain::buildControls()
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(m_client);
-    Picture1 = new QWidget(m_client);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    ListView1 = new QTreeWidget(Picture1);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
+    // The pane and the bar keep their widths; the session area takes the rest of the width.
+    using T = FormTemplate;
+    const auto column = [](int left, int width) { return QRect(left, 0, width, 3000); };
+    const QRect pane = column(0, kProjectPaneWidth), bar = column(pane.width(), kSplitWidth);
+    const QRect sessions = column(bar.right() + 1, 7150);
+    const FormLayout::Units twips = TwipsGeometry::layoutUnits();
+    m_Layout = std::make_unique<FormLayout>(m_client, QSize(9600, 3000), twips);
+    m_Layout->build({
+        T::control(Picture1, "Picture1", nullptr, pane).stretchBottom(),
+        T::control(Splitter, "Splitter", nullptr, bar).stretchBottom().followX("Picture1"),
+        T::control(MDIClient, "MDIClient", nullptr, sessions).stretchRight().stretchBottom(),
+    });
+    m_PaneLayout = std::make_unique<FormLayout>(Picture1, pane.size(), twips);
+    m_PaneLayout->build(
+        {T::control(ListView1, "ListView1", nullptr, pane).stretchRight().stretchBottom()});
     ListView1->setColumnCount(1);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
@@ -131,14 +142,7 @@ void frmMain::buildControls()
             [this](QTreeWidgetItem *item) { ListView1_Click(item); });
     connect(ListView1, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem *item) { ListView1_Click(item); });
-    TwipsGeometry::move(Picture1, 0, 0, kProjectPaneWidth, 3000);
-
-    Splitter = new QWidget(m_client);
-    Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setAutoFillBackground(true);
-
-    MDIClient = new QMdiArea(m_client);
-    MDIClient->setObjectName(QStringLiteral("MDIClient"));
     // Session windows are never made smaller than their layout needs: the area scrolls to what
     // it cannot show.
     MDIClient->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -438,6 +442,11 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 void frmMain::Form_Resize()
 {
     if (!m_SplitWnd) return;
+    const int paneWidth = Picture1->width();
+    m_Layout->apply();
+    // The rules know the pane's design width: it keeps the width the bar was dragged to, the
+    // split window puts the bar beside it, and a hidden pane leaves the area to the sessions.
+    Picture1->resize(paneWidth, Picture1->height());
     m_SplitWnd->setWidth(TwipsGeometry::width(m_client));
     m_SplitWnd->setHeight(TwipsGeometry::height(m_client));
     m_SplitWnd->OnParentResize();
@@ -446,20 +455,15 @@ void frmMain::Form_Resize()
 
 void frmMain::layoutClientArea()
 {
-    const QRect area = m_client->rect();
-    if (Picture1->isHidden()) {
-        Splitter->hide();
-        MDIClient->setGeometry(area);
-        return;
-    }
-    Splitter->show();
-    const int x = std::min(Splitter->geometry().x() + Splitter->width(), area.width());
-    MDIClient->setGeometry(x, 0, area.width() - x, area.height());
+    const int width = m_client->width();
+    Splitter->setVisible(!Picture1->isHidden());
+    const int x = Picture1->isHidden() ? 0 : std::min(Splitter->geometry().right() + 1, width);
+    MDIClient->setGeometry(x, 0, width - x, m_client->height());
 }
 
 void frmMain::Picture1_Resize()
 {
-    ListView1->setGeometry(0, 0, Picture1->width(), Picture1->height());
+    m_PaneLayout->apply();
     // The column fills the list, inside its frame, so that no horizontal scroll bar appears.
     const int inside = ListView1->width() - 2 * ListView1->frameWidth();
     ListView1->setColumnWidth(0, std::max(0, inside - Twips::toPixels(10)));

@@ -227,6 +227,39 @@ TEST_F(LeftRightView, LayoutFollowsTheWindow)
     });
 }
 
+// Down to the smallest size the window allows, each strip keeps its Save button beside the
+// file name and inside the strip, and the bar stays between the frames.
+TEST_F(LeftRightView, TheSmallestSizeKeepsTheStripsWhole)
+{
+    makeDefaultBooks();
+    run([&](frmLeftRight &view) {
+        const int least = view.minimumWidth();
+        ASSERT_GT(least, 0);
+        view.resize(least - 20, 400);
+        EXPECT_EQ(view.width(), least);
+        for (const int width : {least, least + 1, 333, 1001}) {
+            view.resize(width, 400);
+            settle();
+            const struct
+            {
+                const char *pane, *name, *save;
+            } strips[] = {{"LeftPane", "TxtLeftFileName", "CmdLeftSave"},
+                          {"RightPane", "txtRightFileName", "CmdRightSave"}};
+            for (const auto &s : strips) {
+                const QRect name = control<QLineEdit>(&view, s.name)->geometry();
+                const QRect save = control<QPushButton>(&view, s.save)->geometry();
+                EXPECT_GE(name.width(), 0) << s.name << " at " << width;
+                EXPECT_EQ(save.x(), name.right() + 1) << s.save << " at " << width;
+                EXPECT_LE(save.right(), control<QWidget>(&view, s.pane)->width())
+                    << s.save << " at " << width;
+            }
+            EXPECT_EQ(control<QWidget>(&view, "Splitter")->x(),
+                      control<QFrame>(&view, "frameLeft")->geometry().right() + 1);
+            EXPECT_EQ(control<QFrame>(&view, "frameRight")->geometry().right() + 1, view.width());
+        }
+    });
+}
+
 TEST_F(LeftRightView, ZoomTypedOrPicked)
 {
     makeDefaultBooks();
