@@ -50,11 +50,8 @@ namespace {
 const QString kSection = QStringLiteral("frmMain");
 const QString kTitle = QStringLiteral("Quorva");
 
-// Design sizes in twips.
-const int kProjectPaneWidth = 2400;
-const int kCancelWidth = 900;
-const int kProgressWidth = 3000;
-const int kSplitWidth = 50;
+// Design sizes in twips: the project pane and the bar beside it, Cancel, the progress bar.
+const int kProjectPaneWidth = 2400, kSplitWidth = 50, kCancelWidth = 900, kProgressWidth = 3000;
 
 // The project list keeps each entry's key (the project-file name) and the window it stands for.
 const int KeyRole = Qt::UserRole;
@@ -112,11 +109,10 @@ void frmMain::buildControls()
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(m_client);
-    // The pane and the bar keep their widths; the session area takes the rest of the width.
     using T = FormTemplate;
     const auto column = [](int left, int width) { return QRect(left, 0, width, 3000); };
-    const QRect pane = column(0, kProjectPaneWidth), bar = column(pane.width(), kSplitWidth);
-    const QRect sessions = column(bar.right() + 1, 7150);
+    const QRect pane = column(0, kProjectPaneWidth), bar = column(pane.width(), kSplitWidth),
+                sessions = column(bar.right() + 1, 7150);
     const FormLayout::Units twips = TwipsGeometry::layoutUnits();
     m_Layout = std::make_unique<FormLayout>(m_client, QSize(9600, 3000), twips);
     m_Layout->build({
@@ -124,8 +120,8 @@ void frmMain::buildControls()
         T::control(Splitter, "Splitter", nullptr, bar).stretchBottom().followX("Picture1"),
         T::control(MDIClient, "MDIClient", nullptr, sessions).stretchRight().stretchBottom(),
     });
-    m_PaneLayout = std::make_unique<FormLayout>(Picture1, pane.size(), twips);
-    m_PaneLayout->build(
+    m_InPane = std::make_unique<FormLayout>(Picture1, pane.size(), twips);
+    m_InPane->build(
         {T::control(ListView1, "ListView1", nullptr, pane).stretchRight().stretchBottom()});
     ListView1->setColumnCount(1);
     ListView1->setRootIsDecorated(false);
@@ -463,7 +459,7 @@ void frmMain::layoutClientArea()
 
 void frmMain::Picture1_Resize()
 {
-    m_PaneLayout->apply();
+    m_InPane->apply();
     // The column fills the list, inside its frame, so that no horizontal scroll bar appears.
     const int inside = ListView1->width() - 2 * ListView1->frameWidth();
     ListView1->setColumnWidth(0, std::max(0, inside - Twips::toPixels(10)));

@@ -125,8 +125,8 @@ private:
     ClsLanguage m_Language;
     QWidget *m_client = nullptr;
     std::unique_ptr<ClsSplitWnd> m_SplitWnd;
-    std::unique_ptr<FormLayout> m_Layout;     // the client area
-    std::unique_ptr<FormLayout> m_PaneLayout; // the project pane
+    std::unique_ptr<FormLayout> m_Layout; // the client area
+    std::unique_ptr<FormLayout> m_InPane; // the list in the project pane
     FormControls m_Controls;
     bool m_Loaded = false;
     bool m_Unloaded = false;
