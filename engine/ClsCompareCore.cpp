@@ -214,43 +214,7 @@ void ClsCompareCore::CompareSheetEntry(bool blnShowDetail)
     }
     ReportPairError(nullptr, code);
 
-    if (code == Done) {
-        QStringList leftNames, rightNames;
-        const ClsMap::Store &pairs = m_options->GetComparePair().GetObject();
-        for (int k = 0; k < pairs.count(); ++k) {
-            leftNames.append(pairs.keyAt(k));
-            rightNames.append(pairs.valueAt(k));
-        }
-        for (qsizetype k = 0; k < leftNames.size(); ++k) {
-            if (ModCompare::IsCancelCompare()) break;
-            auto pair = std::make_shared<ClsComparePair>();
-            try {
-                SetupPair(*pair, leftNames.at(k), rightNames.at(k));
-                // A workbook read anew for the pair (its file changed) was cancelled.
-                if (ModCompare::IsCancelCompare()) break;
-                code = pair->BeginCompare();
-            } catch (const std::exception &e) {
-                // One pair failing (a renamed sheet, a failed read) must not hide the others.
-                reportPairFailure(leftNames.at(k), rightNames.at(k), describe(e));
-                continue;
-            }
-            if (code != Done) {
-                ReportPairError(pair.get(), code);
-                break;
-            }
-            // A cancelled pair still shows what it compared (the view says it was cancelled);
-            // no pair after it is compared, whatever the view did with the cancel flag.
-            const bool cancelled = pair->wasCancelled();
-            if (blnShowDetail) {
-                try {
-                    ShowPairDetail(pair);
-                } catch (const std::exception &e) {
-                    reportPairFailure(leftNames.at(k), rightNames.at(k), describe(e));
-                }
-            }
-            if (cancelled) break;
-        }
-    }
+    if (code == Done) ComparePairs(blnShowDetail);
 
     ModCompare::SetCompareRunning(false);
     setBusy(false);
@@ -263,4 +227,46 @@ void ClsCompareCore::CompareSheetEntry(bool blnShowDetail)
             m_rightObj->GetExcelApp()->setScreenUpdating(true);
     });
     if (m_progressBar) m_progressBar->setVisible(false);
+}
+
+// The session's sheet pairs one after another; a pair's result code other than Done stops them,
+// a pair that fails on its own is reported and the next goes on.
+void ClsCompareCore::ComparePairs(bool blnShowDetail)
+{
+    int code = Done;
+    QStringList leftNames, rightNames;
+    const ClsMap::Store &pairs = m_options->GetComparePair().GetObject();
+    for (int k = 0; k < pairs.count(); ++k) {
+        leftNames.append(pairs.keyAt(k));
+        rightNames.append(pairs.valueAt(k));
+    }
+    for (qsizetype k = 0; k < leftNames.size(); ++k) {
+        if (ModCompare::IsCancelCompare()) break;
+        auto pair = std::make_shared<ClsComparePair>();
+        try {
+            SetupPair(*pair, leftNames.at(k), rightNames.at(k));
+            // A workbook read anew for the pair (its file changed) was cancelled.
+            if (ModCompare::IsCancelCompare()) break;
+            code = pair->BeginCompare();
+        } catch (const std::exception &e) {
+            // One pair failing (a renamed sheet, a failed read) must not hide the others.
+            reportPairFailure(leftNames.at(k), rightNames.at(k), describe(e));
+            continue;
+        }
+        if (code != Done) {
+            ReportPairError(pair.get(), code);
+            break;
+        }
+        // A cancelled pair still shows what it compared (the view says it was cancelled);
+        // no pair after it is compared, whatever the view did with the cancel flag.
+        const bool cancelled = pair->wasCancelled();
+        if (blnShowDetail) {
+            try {
+                ShowPairDetail(pair);
+            } catch (const std::exception &e) {
+                reportPairFailure(leftNames.at(k), rightNames.at(k), describe(e));
+            }
+        }
+        if (cancelled) break;
+    }
 }

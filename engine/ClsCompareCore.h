@@ -52,6 +52,7 @@ public:
     void CompareSheetEntry(bool blnShowDetail);
 
 private:
+    void ComparePairs(bool blnShowDetail);
     void SetupPair(ClsComparePair &pair, const QString &leftSheetName,
                    const QString &rightSheetName);
     void ShowPairDetail(const std::shared_ptr<ClsComparePair> &pair);
