@@ -189,18 +189,18 @@ TEST_F(SessionRun, ALongRunKeepsTheWindowLiveAndCanBeCancelled)
     // Cancel and the progress bar, and Cancel (confirmed) stops the run. The progress bar's
     // first value during the run is the moment to look and press Cancel.
     bool acted = false, seenBusy = false, compareOff = false, progressShown = false;
-    QObject::connect(
-        control<QProgressBar>(window, "ProgressBar1"), &QProgressBar::valueChanged, frm,
-        [&](int value) {
-            if (acted || value <= 0) return;
-            acted = true;
-            seenBusy = control<QPushButton>(window, "CmdCancel")->isVisible();
-            compareOff = !control<QPushButton>(frm, "CmdCompare")->isEnabled() &&
-                         !control<QToolButton>(frm, "CmdLeftSelectFile")->isEnabled();
-            progressShown = control<QProgressBar>(window, "ProgressBar1")->isVisible();
-            boxes.expect(vbYes);
-            QTest::mouseClick(control<QPushButton>(window, "CmdCancel"), Qt::LeftButton);
-        });
+    QObject::connect(control<QProgressBar>(window, "ProgressBar1"), &QProgressBar::valueChanged,
+                     frm, [&](int value) {
+                         if (acted || value <= 0) return;
+                         acted = true;
+                         seenBusy = control<QPushButton>(window, "CmdCancel")->isVisible();
+                         compareOff = !control<QPushButton>(frm, "CmdCompare")->isEnabled() &&
+                                      !control<QToolButton>(frm, "CmdLeftSelectFile")->isEnabled();
+                         progressShown = control<QProgressBar>(window, "ProgressBar1")->isVisible();
+                         boxes.expect(vbYes);
+                         QTest::mouseClick(control<QPushButton>(window, "CmdCancel"),
+                                           Qt::LeftButton);
+                     });
     click(control<QPushButton>(frm, "CmdCompare"));
     EXPECT_TRUE(seenBusy);
     EXPECT_TRUE(compareOff);
