@@ -21,20 +21,6 @@
 #include <algorithm>
 #include <exception>
 
-namespace {
-
-QString fullNameOf(const std::shared_ptr<excel::Workbook> &book)
-{
-    if (!book) return QString();
-    try {
-        return book->FullName();
-    } catch (const std::exception &) {
-        return QString();
-    }
-}
-
-} // namespace
-
 // The recorder exists before the first comparison, empty: a detail run without compare items
 // shows its pairs uncompared, and the view reads their (empty) results.
 ClsComparePair::ClsComparePair() : m_recorder(std::make_shared<ClsTxtCompareResult>()) {}
@@ -66,7 +52,7 @@ bool ClsComparePair::bindSheet(const BookRef &workbook, const QString &name, She
     if (!ModExcel::SheetExists(name, workbook))
         throw BasicError(
             BasicError::SubscriptOutOfRange,
-            QStringLiteral("工作簿 %1 中没有工作表 %2").arg(fullNameOf(workbook), name));
+            QStringLiteral("工作簿 %1 中没有工作表 %2").arg(ModExcel::FullNameOf(workbook), name));
     sheet = workbook->Worksheets()->Item(name);
     return true;
 }
@@ -482,10 +468,10 @@ QStringList ClsComparePair::readNotes(bool left) const
             if (warning.kind == excel::ReadWarning::Kind::BeyondGrid &&
                 warning.subject.compare(sheet, Qt::CaseInsensitive) != 0)
                 continue;
-            notes.append(
-                QStringLiteral("注意：%1工作簿 %2：")
-                    .arg(left ? QStringLiteral("左边") : QStringLiteral("右边"), fullNameOf(book)) +
-                ModExcel::ReadWarningText(warning));
+            notes.append(QStringLiteral("注意：%1工作簿 %2：")
+                             .arg(left ? QStringLiteral("左边") : QStringLiteral("右边"),
+                                  ModExcel::FullNameOf(book)) +
+                         ModExcel::ReadWarningText(warning));
         }
     } catch (const std::exception &) {
         // A workbook closed under the run has nothing more to add.
@@ -503,10 +489,10 @@ void ClsComparePair::FindLeftSingleRows(const QList<int> &columns)
 void ClsComparePair::writeSummary(qint64 startTick)
 {
     ClsLogFile &log = *m_reports.log();
-    log.WriteLine(QStringLiteral("左边：") + fullNameOf(m_leftBook));
+    log.WriteLine(QStringLiteral("左边：") + ModExcel::FullNameOf(m_leftBook));
     log.WriteLine(QStringLiteral("工作表：") + m_leftSheet->Name());
     log.WriteLine(QStringLiteral("关键列：") + m_leftSide->KeyCol());
-    log.WriteLine(QStringLiteral("右边：") + fullNameOf(m_rightBook));
+    log.WriteLine(QStringLiteral("右边：") + ModExcel::FullNameOf(m_rightBook));
     log.WriteLine(QStringLiteral("工作表：") + m_rightSheet->Name());
     log.WriteLine(QStringLiteral("关键列：") + m_rightSide->KeyCol());
 

@@ -95,6 +95,16 @@ QString ReadWarningLine(const QString &file, const BookRef &book)
            warnings.join(QLatin1Char(' '));
 }
 
+QString FullNameOf(const BookRef &book)
+{
+    if (!book) return QString();
+    try {
+        return book->FullName();
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
 QString OpenFailureText(const QString &file, const QString &failure)
 {
     ClsLanguage language;

@@ -46,6 +46,8 @@ bool NewWorkbook(AppRef &app, BookRef &book);
 // The message OpenWorkbook shows when the file cannot be read; `failure` is the reader's
 // technical reason.
 QString OpenFailureText(const QString &file, const QString &failure);
+// The workbook's full path; empty for none, or for one that is closed or gone.
+QString FullNameOf(const BookRef &book);
 // One reader warning in the program's language.
 QString ReadWarningText(const excel::ReadWarning &warning);
 // The warnings of a workbook's reading in the program's language, one sentence each; none for

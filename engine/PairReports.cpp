@@ -39,16 +39,6 @@ bool sameFile(const QString &a, const QString &b)
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
-QString fullNameOf(const std::shared_ptr<excel::Workbook> &book)
-{
-    if (!book) return QString();
-    try {
-        return book->FullName();
-    } catch (const std::exception &) {
-        return QString();
-    }
-}
-
 // Why a report folder could not be made: the first level that is a file, or that could not be
 // created where its parent is.
 QString folderFailure(const QString &folder)
@@ -133,7 +123,8 @@ void PairReports::Clear()
 bool PairReports::refusePath(const QString &path, const BookRef &leftBook,
                              const BookRef &rightBook) const
 {
-    if (!sameFile(path, fullNameOf(leftBook)) && !sameFile(path, fullNameOf(rightBook)))
+    if (!sameFile(path, ModExcel::FullNameOf(leftBook)) &&
+        !sameFile(path, ModExcel::FullNameOf(rightBook)))
         return false;
     // The report is named after the left sheet and replaces any file of that name: here that
     // file is a workbook being compared, which must never be deleted.

@@ -232,26 +232,8 @@ bool SharedStringsParser::parse(const char *begin, const char *end, bool final,
         const char *q = p + std::max<std::size_t>(1, searched);
         char quote = searched ? searchedQuote : '\0';
         const char *from = q;
-        while (q < end) {
-            if (quote) {
-                const char *closing =
-                    static_cast<const char *>(std::memchr(q, quote, std::size_t(end - q)));
-                if (!closing) {
-                    q = end;
-                    break;
-                }
-                quote = '\0';
-                q = closing + 1;
-                continue;
-            }
-            const char c = *q;
-            if (c == '>') break;
-            if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '<')
-                return decline();
-            ++q;
-        }
+        q = XmlText::findTagEnd(q, end, quote);
+        if (q < end && *q == '<') return decline();
         m_examined += std::size_t(q - from);
         if (q == end) {
             if (final) return decline();

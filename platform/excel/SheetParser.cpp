@@ -434,26 +434,8 @@ bool SheetParser::parse(bool final)
                 quote = searchedQuote;
             }
             const char *from = q;
-            while (q < end) {
-                if (quote) {
-                    const char *closing =
-                        static_cast<const char *>(std::memchr(q, quote, std::size_t(end - q)));
-                    if (!closing) {
-                        q = end;
-                        break;
-                    }
-                    quote = '\0';
-                    q = closing + 1;
-                    continue;
-                }
-                const char c = *q;
-                if (c == '>') break;
-                if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '<')
-                    return fail(QStringLiteral("malformed tag"), p);
-                ++q;
-            }
+            q = XmlText::findTagEnd(q, end, quote);
+            if (q < end && *q == '<') return fail(QStringLiteral("malformed tag"), p);
             m_examined += std::size_t(q - from);
             if (q == end) {
                 if (final) return fail(QStringLiteral("the document ends inside a tag"), p);

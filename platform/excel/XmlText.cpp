@@ -99,4 +99,23 @@ QString XmlText::errorText(int code)
     return QStringLiteral("#VALUE!");
 }
 
+const char *XmlText::findTagEnd(const char *q, const char *end, char &quote)
+{
+    while (q < end) {
+        if (quote) {
+            const char *closing =
+                static_cast<const char *>(std::memchr(q, quote, std::size_t(end - q)));
+            if (!closing) return end;
+            quote = '\0';
+            q = closing + 1;
+            continue;
+        }
+        const char c = *q;
+        if (c == '>' || c == '<') return q;
+        if (c == '"' || c == '\'') quote = c;
+        ++q;
+    }
+    return end;
+}
+
 } // namespace excel

@@ -19,6 +19,10 @@ public:
     // the text of a number.
     static int errorCode(const QString &text);
     static QString errorText(int code);
+    // The '>' that ends a tag, searched from `q` outside attribute quotes; `quote` is the quote
+    // the search stands in, kept across chunks so that a long tag is searched once. Returns the
+    // '>', `end` when the chunk ends first, or a '<' that makes the tag malformed.
+    static const char *findTagEnd(const char *q, const char *end, char &quote);
 };
 
 } // namespace excel
