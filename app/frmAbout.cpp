@@ -19,6 +19,18 @@ frmAbout::frmAbout(QWidget *owner) : QDialog(owner), m_Controls(this)
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("关于"));
 
+    createControls();
+    arrangeControls();
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+
+    Form_Load();
+    setMinimumWidth(360);
+    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
+}
+
+void frmAbout::createControls()
+{
     // A picture box, not a label: its picture has no caption to translate.
     picIcon = new QWidget(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
@@ -56,7 +68,10 @@ frmAbout::frmAbout(QWidget *owner) : QDialog(owner), m_Controls(this)
     m_Controls.add(Line1.at(0), 0);
     m_Controls.add(Line1.at(1), 1);
     m_Controls.add(cmdOK);
+}
 
+void frmAbout::arrangeControls()
+{
     auto *texts = new QVBoxLayout;
     texts->addWidget(lblTitle);
     texts->addWidget(lblVersion);
@@ -77,12 +92,6 @@ frmAbout::frmAbout(QWidget *owner) : QDialog(owner), m_Controls(this)
     layout->addSpacing(8);
     layout->addLayout(rule);
     layout->addLayout(bottom);
-
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-
-    Form_Load();
-    setMinimumWidth(360);
-    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 }
 
 void frmAbout::ShowModal(QWidget *owner)

@@ -32,6 +32,9 @@ public:
     QPushButton *cmdOK = nullptr;
 
 private:
+    void createControls();
+    // The icon beside the title and version, a rule, and OK at the foot.
+    void arrangeControls();
     void Form_Load();
 
     FormControls m_Controls;

@@ -387,51 +387,8 @@ void SheetPainter::paintTexts()
     const int lastRow = m_g.lastVisibleRow();
     const int firstColumn = m_g.firstColumn(), lastColumn = m_g.lastVisibleColumn();
     const int areaRight = m_areas.cells.right() + 1;
-    for (int r = m_g.firstRow(); r <= lastRow && std::size_t(r) <= m_sheet.rows.size(); ++r) {
-        const std::vector<Cell> &cells = m_sheet.rows[std::size_t(r - 1)];
-        if (cells.empty()) continue;
-        auto it = std::lower_bound(cells.begin(), cells.end(), firstColumn,
-                                   [](const Cell &c, int col) { return c.column < col; });
-        // Text that starts left of the view may run into it.
-        auto before = it;
-        while (before != cells.begin()) {
-            --before;
-            if (!hasValue(*before)) continue;
-            if (before->kind() == CellKind::String && !coveredByMerge(r, before->column) &&
-                SheetMetrics::columnWidth(m_sheet, before->column) > 0) {
-                const double leftPts = SheetMetrics::left(m_sheet, before->column);
-                const int x = m_areas.cells.left() + m_g.originX() + m_g.pixels(leftPts);
-                const int w = m_g.pixels(SheetMetrics::columnWidth(m_sheet, before->column));
-                const QRect rect(x, cellRect(r, firstColumn).top(), w,
-                                 m_g.rowTop(r + 1) - m_g.rowTop(r));
-                int clip = areaRight;
-                if (it != cells.end()) {
-                    auto next = std::find_if(it, cells.end(), hasValue);
-                    if (next != cells.end() && next->column <= lastColumn)
-                        clip = cellRect(r, next->column).left();
-                }
-                paintText(*before, rect, clip, r);
-            }
-            break;
-        }
-        for (; it != cells.end() && it->column <= lastColumn; ++it) {
-            if (!hasValue(*it)) continue;
-            if (!m_visibleMerges.empty() && coveredByMerge(r, it->column)) continue;
-            const QRect rect = cellRect(r, it->column);
-            if (rect.width() <= 0) continue; // a hidden column shows nothing
-            int clip = rect.right() + 1;
-            if (it->kind() == CellKind::String) {
-                auto next = std::find_if(it + 1, cells.end(), hasValue);
-                clip = next != cells.end() && next->column <= lastColumn
-                           ? cellRect(r, next->column).left()
-                           : areaRight;
-                for (const CellRect *m : m_visibleMerges)
-                    if (r >= m->firstRow && r <= m->lastRow && m->firstColumn > it->column)
-                        clip = std::min(clip, areaRect(*m).left());
-            }
-            paintText(*it, rect, clip, r);
-        }
-    }
+    for (int r = m_g.firstRow(); r <= lastRow && std::size_t(r) <= m_sheet.rows.size(); ++r)
+        paintRowTexts(r, firstColumn, lastColumn, areaRight);
     for (const CellRect *m : m_visibleMerges) {
         const Cell *first = CellStore::find(m_sheet, m->firstRow, m->firstColumn);
         if (!first || !hasValue(*first)) continue;
@@ -439,6 +396,54 @@ void SheetPainter::paintTexts()
         paintText(*first, rect, rect.right() + 1, m->firstRow);
     }
     m_texts.flush(m_p);
+}
+
+// One row's texts: a text that starts left of the view and runs into it, then the visible cells'.
+void SheetPainter::paintRowTexts(int r, int firstColumn, int lastColumn, int areaRight)
+{
+    const std::vector<Cell> &cells = m_sheet.rows[std::size_t(r - 1)];
+    if (cells.empty()) return;
+    auto it = std::lower_bound(cells.begin(), cells.end(), firstColumn,
+                               [](const Cell &c, int col) { return c.column < col; });
+    // Text that starts left of the view may run into it.
+    auto before = it;
+    while (before != cells.begin()) {
+        --before;
+        if (!hasValue(*before)) continue;
+        if (before->kind() == CellKind::String && !coveredByMerge(r, before->column) &&
+            SheetMetrics::columnWidth(m_sheet, before->column) > 0) {
+            const double leftPts = SheetMetrics::left(m_sheet, before->column);
+            const int x = m_areas.cells.left() + m_g.originX() + m_g.pixels(leftPts);
+            const int w = m_g.pixels(SheetMetrics::columnWidth(m_sheet, before->column));
+            const QRect rect(x, cellRect(r, firstColumn).top(), w,
+                             m_g.rowTop(r + 1) - m_g.rowTop(r));
+            int clip = areaRight;
+            if (it != cells.end()) {
+                auto next = std::find_if(it, cells.end(), hasValue);
+                if (next != cells.end() && next->column <= lastColumn)
+                    clip = cellRect(r, next->column).left();
+            }
+            paintText(*before, rect, clip, r);
+        }
+        break;
+    }
+    for (; it != cells.end() && it->column <= lastColumn; ++it) {
+        if (!hasValue(*it)) continue;
+        if (!m_visibleMerges.empty() && coveredByMerge(r, it->column)) continue;
+        const QRect rect = cellRect(r, it->column);
+        if (rect.width() <= 0) continue; // a hidden column shows nothing
+        int clip = rect.right() + 1;
+        if (it->kind() == CellKind::String) {
+            auto next = std::find_if(it + 1, cells.end(), hasValue);
+            clip = next != cells.end() && next->column <= lastColumn
+                       ? cellRect(r, next->column).left()
+                       : areaRight;
+            for (const CellRect *m : m_visibleMerges)
+                if (r >= m->firstRow && r <= m->lastRow && m->firstColumn > it->column)
+                    clip = std::min(clip, areaRect(*m).left());
+        }
+        paintText(*it, rect, clip, r);
+    }
 }
 
 void SheetPainter::paintText(const Cell &cell, const QRect &rect, int clipRight, int row)

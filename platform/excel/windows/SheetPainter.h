@@ -54,6 +54,7 @@ private:
     void paintGridLines();
     void paintMerges();
     void paintTexts();
+    void paintRowTexts(int r, int firstColumn, int lastColumn, int areaRight);
     void paintText(const Cell &cell, const QRect &rect, int clipRight, int row);
     template <typename Text>
     void drawText(int x, int top, int width, const Text &text, QRgb ink, int clipRight);
