@@ -25,13 +25,13 @@ public:
 
     void cmdOK_Click();
 
+private:
     QWidget *picIcon = nullptr;
     QLabel *lblTitle = nullptr;
     QLabel *lblVersion = nullptr;
     QList<QFrame *> Line1; // two lines that make one etched rule
     QPushButton *cmdOK = nullptr;
 
-private:
     void createControls();
     // The icon beside the title and version, a rule, and OK at the foot.
     void arrangeControls();

@@ -26,14 +26,14 @@ public:
     void OKButton_Click();
     void CancelButton_Click();
 
-    QListWidget *LstLanguage = nullptr;
-    QPushButton *OKButton = nullptr;
-    QPushButton *CancelButton = nullptr;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QListWidget *LstLanguage = nullptr;
+    QPushButton *OKButton = nullptr;
+    QPushButton *CancelButton = nullptr;
+
     void Form_Load();
 
     FormControls m_Controls;

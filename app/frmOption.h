@@ -31,6 +31,11 @@ public:
     void cmdOK_Click();
     void CmdCancel_Click();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
     QTreeWidget *TreeView1 = nullptr;
     QFrame *frameOwner = nullptr;
     QFrame *frameGeneral = nullptr;
@@ -38,11 +43,6 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *CmdCancel = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
     void Form_Load();
     void Form_Resize();
     QString text(const QString &key, const QString &defaultText);

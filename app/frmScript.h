@@ -33,14 +33,14 @@ public:
     // The most of a file that the preview shows.
     static constexpr qint64 MaxPreviewBytes = 2 * 1024 * 1024;
 
-    QTreeWidget *TreeView1 = nullptr;
-    QTextEdit *RichTextBox1 = nullptr;
-    QPushButton *cmdOK = nullptr;
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QTreeWidget *TreeView1 = nullptr;
+    QTextEdit *RichTextBox1 = nullptr;
+    QPushButton *cmdOK = nullptr;
+
     void Form_Load();
     void Form_Resize();
     void LoadFile(const QString &path);

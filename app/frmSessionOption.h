@@ -47,6 +47,18 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
+    // The row height that the text gives: a number from 0 to 409 (a worksheet's limit in points),
+    // rounded to a whole one; false for any other text.
+    static bool RowHeightFromText(const QString &text, int &height);
+    // A name that a worksheet can take: 1 to 31 characters, none of [ ] : * ? / \, not starting
+    // or ending with an apostrophe.
+    static bool IsValidSheetName(const QString &name);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
     QTreeWidget *TreeView1 = nullptr;
     QFrame *frameOwner = nullptr;
     QTabWidget *SSTab1 = nullptr;
@@ -84,18 +96,6 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 
-    // The row height that the text gives: a number from 0 to 409 (a worksheet's limit in points),
-    // rounded to a whole one; false for any other text.
-    static bool RowHeightFromText(const QString &text, int &height);
-    // A name that a worksheet can take: 1 to 31 characters, none of [ ] : * ? / \, not starting
-    // or ending with an apostrophe.
-    static bool IsValidSheetName(const QString &name);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
     void buildControls();
     void Form_Load();
     void ShowOptions();

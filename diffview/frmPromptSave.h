@@ -38,6 +38,13 @@ public:
     void CmdDontSave_Click();
     void CmdCancel_Click();
 
+    // Every way of closing (the buttons, the close box, Escape) ends here; the answer stays.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QLabel *lblPrompt = nullptr;
     QLabel *Image1 = nullptr;
     QCheckBox *ChkSaveLeft = nullptr;
@@ -46,13 +53,6 @@ public:
     QPushButton *CmdDontSave = nullptr;
     QPushButton *CmdCancel = nullptr;
 
-    // Every way of closing (the buttons, the close box, Escape) ends here; the answer stays.
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     void Form_Load();
     void updateOk();
 

@@ -4,6 +4,7 @@
 #include "app/tests/DialogFixture.h"
 #include "diffview/LeftRightViewSeam.h"
 #include "engine/ClsSessionOption.h"
+#include "tests/support/Controls.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -28,7 +29,7 @@ TEST_F(DifferenceViewLink, TheProgramInstallsTheViewAndItsOptionsDialog)
     frmSessionOption *dialog = shown<frmSessionOption>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(closedWith, -1) << "returns at once";
-    QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
     settle();
     EXPECT_EQ(closedWith, 0);
     EXPECT_FALSE(exists<frmSessionOption>());

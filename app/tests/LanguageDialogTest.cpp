@@ -53,13 +53,14 @@ TEST_F(LanguageDialog, ListsTheLanguagesByNameInFileOrderAndSelectsTheCurrentOne
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->isModal());
     // Two files of one language are told apart by their file names.
-    EXPECT_EQ(listTexts(d->LstLanguage),
+    EXPECT_EQ(listTexts(control<QListWidget>(d, "LstLanguage")),
               QStringList({S("简体中文 (ChineseS.Lan)"), S("繁體中文"), "Deutsch (de.Lan)",
                            "Deutsch (Deutsch.Lan)", "English", "Hanyu Pinyin",
                            S("简体中文 (zh.lan)"), S("简体中文 (zh_CN.Lan)")}));
-    ASSERT_TRUE(d->LstLanguage->currentItem());
-    EXPECT_EQ(d->LstLanguage->currentItem()->text(), S("简体中文 (ChineseS.Lan)"));
-    EXPECT_TRUE(d->LstLanguage->currentItem()->isSelected());
+    ASSERT_TRUE(control<QListWidget>(d, "LstLanguage")->currentItem());
+    EXPECT_EQ(control<QListWidget>(d, "LstLanguage")->currentItem()->text(),
+              S("简体中文 (ChineseS.Lan)"));
+    EXPECT_TRUE(control<QListWidget>(d, "LstLanguage")->currentItem()->isSelected());
     EXPECT_EQ(d->windowTitle(), "Language");
 
     // The dialog's own captions, and the name of the language, went into the current file.
@@ -71,8 +72,8 @@ TEST_F(LanguageDialog, ListsTheLanguagesByNameInFileOrderAndSelectsTheCurrentOne
     control<QAction>(w, "mnuLanguage")->trigger();
     d = shown<frmLanguage>();
     ASSERT_TRUE(d);
-    clickItem(d->LstLanguage, "Deutsch (de.Lan)");
-    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    clickItem(control<QListWidget>(d, "LstLanguage"), "Deutsch (de.Lan)");
+    QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
     settle();
     EXPECT_EQ(g_Options->LanguageFileName(), "de.Lan");
 }
@@ -88,11 +89,11 @@ TEST_F(LanguageDialog, NothingChosenAsksForALanguageAndStaysOpen)
         control<QAction>(w, "mnuLanguage")->trigger();
         frmLanguage *d = shown<frmLanguage>();
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->LstLanguage->count(), 0);
+        EXPECT_EQ(control<QListWidget>(d, "LstLanguage")->count(), 0);
         boxes.clear();
         boxes.expect(win::vbOK);
-        if (way == 0) QTest::mouseClick(d->OKButton, Qt::LeftButton);
-        if (way == 1) QTest::keyClick(d->LstLanguage, Qt::Key_Return);
+        if (way == 0) QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        if (way == 1) QTest::keyClick(control<QListWidget>(d, "LstLanguage"), Qt::Key_Return);
         if (way == 2) QTest::keyClick(d, Qt::Key_Enter);
         settle();
         ASSERT_EQ(boxes.shown().size(), 1u) << way;
@@ -100,7 +101,7 @@ TEST_F(LanguageDialog, NothingChosenAsksForALanguageAndStaysOpen)
         EXPECT_EQ(boxes.shown()[0].style, win::vbCritical);
         EXPECT_EQ(boxes.shown()[0].title, "Quorva");
         EXPECT_TRUE(d->isVisible()) << way;
-        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(d, "CancelButton"), Qt::LeftButton);
         settle();
         EXPECT_FALSE(exists<frmLanguage>()) << "closed and gone";
     }
@@ -136,13 +137,13 @@ TEST_F(LanguageDialog, ChoosingALanguageRecaptionsEveryOpenWindow)
         frmLanguage *d = shown<frmLanguage>();
         ASSERT_TRUE(d);
         if (c.way == 0) {
-            clickItem(d->LstLanguage, shownAs(c.file));
-            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            clickItem(control<QListWidget>(d, "LstLanguage"), shownAs(c.file));
+            QTest::mouseClick(control<QPushButton>(d, "OKButton"), Qt::LeftButton);
         } else if (c.way == 1) {
-            clickItem(d->LstLanguage, shownAs(c.file), true);
+            clickItem(control<QListWidget>(d, "LstLanguage"), shownAs(c.file), true);
         } else {
-            clickItem(d->LstLanguage, shownAs(c.file));
-            QTest::keyClick(d->LstLanguage, Qt::Key_Return);
+            clickItem(control<QListWidget>(d, "LstLanguage"), shownAs(c.file));
+            QTest::keyClick(control<QListWidget>(d, "LstLanguage"), Qt::Key_Return);
         }
         settle();
         EXPECT_FALSE(exists<frmLanguage>()) << c.file;
@@ -162,8 +163,8 @@ TEST_F(LanguageDialog, ChoosingALanguageRecaptionsEveryOpenWindow)
     control<QAction>(w, "mnuLanguage")->trigger();
     frmLanguage *d = shown<frmLanguage>();
     ASSERT_TRUE(d);
-    clickItem(d->LstLanguage, "Pinyin");
-    QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    clickItem(control<QListWidget>(d, "LstLanguage"), "Pinyin");
+    QTest::mouseClick(control<QPushButton>(d, "CancelButton"), Qt::LeftButton);
     settle();
     EXPECT_EQ(g_Options->LanguageFileName(), "English.Lan");
     EXPECT_EQ(control<QMenu>(w, "mnuFile")->title(), "&File");
@@ -193,8 +194,8 @@ TEST_F(LanguageDialog, WritesItsKeysAndTakesItsCaptionsFromTheLanguageFile)
     frmLanguage *d = shown<frmLanguage>();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), "Choose a language");
-    EXPECT_EQ(d->OKButton->text(), "OK");
-    EXPECT_EQ(d->CancelButton->text(), "Cancel");
+    EXPECT_EQ(control<QPushButton>(d, "OKButton")->text(), "OK");
+    EXPECT_EQ(control<QPushButton>(d, "CancelButton")->text(), "Cancel");
     // Escape is Cancel.
     QTest::keyClick(d, Qt::Key_Escape);
     settle();
@@ -209,14 +210,14 @@ TEST_F(AboutBox, ShowsTheNameAndTheBuildsVersion)
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->isModal());
     EXPECT_EQ(d->windowTitle(), S("关于"));
-    EXPECT_EQ(d->lblTitle->text(), "Quorva");
+    EXPECT_EQ(control<QLabel>(d, "lblTitle")->text(), "Quorva");
     EXPECT_EQ(frmAbout::VersionNumber(), QUORVA_PROJECT_VERSION);
-    EXPECT_EQ(d->lblVersion->text(), S("版本 ") + QUORVA_PROJECT_VERSION);
-    EXPECT_EQ(d->Line1.size(), 2);
-    EXPECT_FALSE(d->picIcon->findChild<QLabel *>()->pixmap().isNull());
+    EXPECT_EQ(control<QLabel>(d, "lblVersion")->text(), S("版本 ") + QUORVA_PROJECT_VERSION);
+    EXPECT_EQ(controls<QFrame>(d, "Line1").size(), 2);
+    EXPECT_FALSE(control<QWidget>(d, "picIcon")->findChild<QLabel *>()->pixmap().isNull());
     EXPECT_EQ(languageSection("frmAbout"), QStringList({S("lblVersion=版本"), S("cmdOK=确定"),
                                                         S("frmAbout=关于"), S("Version=版本")}));
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, "cmdOK"), Qt::LeftButton);
     settle();
     EXPECT_FALSE(exists<frmAbout>());
 
@@ -228,9 +229,10 @@ TEST_F(AboutBox, ShowsTheNameAndTheBuildsVersion)
     d = shown<frmAbout>();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), "About");
-    EXPECT_EQ(d->lblTitle->text(), "Quorva");
-    EXPECT_EQ(d->lblVersion->text(), QStringLiteral("Version ") + QUORVA_PROJECT_VERSION);
-    EXPECT_EQ(d->cmdOK->text(), "OK");
+    EXPECT_EQ(control<QLabel>(d, "lblTitle")->text(), "Quorva");
+    EXPECT_EQ(control<QLabel>(d, "lblVersion")->text(),
+              QStringLiteral("Version ") + QUORVA_PROJECT_VERSION);
+    EXPECT_EQ(control<QPushButton>(d, "cmdOK")->text(), "OK");
     QTest::keyClick(d, Qt::Key_Return);
     settle();
     EXPECT_FALSE(exists<frmAbout>());

@@ -80,9 +80,11 @@ TEST_F(OptionDialog, OkAppliesTheContextMenuAtOnceAndCancelChangesNothing)
         }
         frmOption *d = open();
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->chkContextMenu->isChecked(), c.optionBefore);
-        setTicked(d->chkContextMenu, c.tick);
-        QTest::mouseClick(c.ok ? d->cmdOK : d->CmdCancel, Qt::LeftButton);
+        EXPECT_EQ(control<QCheckBox>(d, "chkContextMenu")->isChecked(), c.optionBefore);
+        setTicked(control<QCheckBox>(d, "chkContextMenu"), c.tick);
+        QTest::mouseClick(c.ok ? control<QPushButton>(d, "cmdOK")
+                               : control<QPushButton>(d, "CmdCancel"),
+                          Qt::LeftButton);
         settle();
         EXPECT_FALSE(exists<frmOption>());
         EXPECT_EQ(g_Options->ContextMenu(), c.optionAfter);
@@ -98,13 +100,13 @@ TEST_F(OptionDialog, OkAppliesTheContextMenuAtOnceAndCancelChangesNothing)
     g_Options->setContextMenu(true);
     frmOption *d = open();
     ASSERT_TRUE(d);
-    setTicked(d->chkContextMenu, false);
+    setTicked(control<QCheckBox>(d, "chkContextMenu"), false);
     QTest::keyClick(d, Qt::Key_Return); // Enter presses OK
     settle();
     EXPECT_FALSE(g_Options->ContextMenu());
     d = open();
     ASSERT_TRUE(d);
-    EXPECT_FALSE(d->chkContextMenu->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(d, "chkContextMenu")->isChecked());
     QTest::keyClick(d, Qt::Key_Escape);
     settle();
     EXPECT_TRUE(quit());
@@ -123,7 +125,7 @@ TEST_F(OptionDialog, ARegistryThatCannotBeChangedIsReportedAndTheOptionFollowsIt
     frmOption *d = open();
     ASSERT_TRUE(d);
     boxes.expect(win::vbOK);
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, "cmdOK"), Qt::LeftButton);
     settle();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(S("文件管理器扩展 Menulet")))
@@ -134,7 +136,7 @@ TEST_F(OptionDialog, ARegistryThatCannotBeChangedIsReportedAndTheOptionFollowsIt
     EXPECT_FALSE(handlerExists());
     d = open();
     ASSERT_TRUE(d);
-    EXPECT_FALSE(d->chkContextMenu->isChecked()) << "not shown as on";
+    EXPECT_FALSE(control<QCheckBox>(d, "chkContextMenu")->isChecked()) << "not shown as on";
     d->reject();
     settle();
 
@@ -145,9 +147,9 @@ TEST_F(OptionDialog, ARegistryThatCannotBeChangedIsReportedAndTheOptionFollowsIt
     boxes.clear();
     d = open();
     ASSERT_TRUE(d);
-    setTicked(d->chkContextMenu, true);
+    setTicked(control<QCheckBox>(d, "chkContextMenu"), true);
     boxes.expect(win::vbOK);
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, "cmdOK"), Qt::LeftButton);
     settle();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].prompt.contains(
@@ -165,9 +167,9 @@ TEST_F(OptionDialog, ARegistryThatCannotBeChangedIsReportedAndTheOptionFollowsIt
     boxes.clear();
     d = open();
     ASSERT_TRUE(d);
-    setTicked(d->chkContextMenu, false);
+    setTicked(control<QCheckBox>(d, "chkContextMenu"), false);
     boxes.expect(win::vbOK);
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, "cmdOK"), Qt::LeftButton);
     settle();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].prompt.contains("ContextMenuHandlers\\Quorva"));
@@ -183,12 +185,13 @@ TEST_F(OptionDialog, ShowsOnePageAndWritesItsLanguageKeysInOrder)
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->isModal());
     EXPECT_EQ(d->windowTitle(), S("选项"));
-    EXPECT_EQ(nodeTexts(d->TreeView1), QStringList{S("文件管理器")});
-    clickNode(d->TreeView1, S("文件管理器"));
-    EXPECT_TRUE(d->frameGeneral->isVisible());
-    EXPECT_EQ(d->frameGeneral->parentWidget(), d->frameOwner);
-    EXPECT_EQ(d->frameGeneral->geometry(), d->frameOwner->rect());
-    EXPECT_TRUE(d->TreeView1->hasFocus());
+    EXPECT_EQ(nodeTexts(control<QTreeWidget>(d, "TreeView1")), QStringList{S("文件管理器")});
+    clickNode(control<QTreeWidget>(d, "TreeView1"), S("文件管理器"));
+    EXPECT_TRUE(control<QFrame>(d, "frameGeneral")->isVisible());
+    EXPECT_EQ(control<QFrame>(d, "frameGeneral")->parentWidget(), control<QFrame>(d, "frameOwner"));
+    EXPECT_EQ(control<QFrame>(d, "frameGeneral")->geometry(),
+              control<QFrame>(d, "frameOwner")->rect());
+    EXPECT_TRUE(control<QTreeWidget>(d, "TreeView1")->hasFocus());
     EXPECT_EQ(languageSection("frmOption"),
               QStringList({S("chkContextMenu=在文件管理器中显示上下文菜单"), S("cmdOK=确定"),
                            S("CmdCancel=取消"), S("frmOption=选项"), S("Explorer=文件管理器")}));
@@ -209,8 +212,9 @@ TEST_F(OptionDialog, ShowsOnePageAndWritesItsLanguageKeysInOrder)
     d = open();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), "Options");
-    EXPECT_EQ(nodeTexts(d->TreeView1), QStringList{"File manager"});
-    EXPECT_EQ(d->chkContextMenu->text(), "Show the comparison commands in the file manager");
+    EXPECT_EQ(nodeTexts(control<QTreeWidget>(d, "TreeView1")), QStringList{"File manager"});
+    EXPECT_EQ(control<QCheckBox>(d, "chkContextMenu")->text(),
+              "Show the comparison commands in the file manager");
 }
 
 // The tree keeps 30 % of the window's width and the page stands 120 twips right of it.
@@ -224,15 +228,18 @@ TEST_F(OptionDialog, TheLayoutFollowsTheWindowsSize)
         settle();
         const int width = TwipsGeometry::formWidth(d);
         const int height = TwipsGeometry::formHeight(d);
-        const int tree = TwipsGeometry::width(d->TreeView1);
+        const int tree = TwipsGeometry::width(control<QTreeWidget>(d, "TreeView1"));
         EXPECT_NEAR(tree, 0.3 * width, 15) << size.width();
-        EXPECT_NEAR(TwipsGeometry::height(d->TreeView1), height - 850, 15);
-        EXPECT_NEAR(TwipsGeometry::left(d->frameOwner), 120 + tree + 120, 15);
-        EXPECT_NEAR(TwipsGeometry::width(d->frameOwner), width - 120 - tree - 300, 15);
-        EXPECT_EQ(d->frameGeneral->size(), d->frameOwner->size());
-        for (QPushButton *b : {d->cmdOK, d->CmdCancel}) {
+        EXPECT_NEAR(TwipsGeometry::height(control<QTreeWidget>(d, "TreeView1")), height - 850, 15);
+        EXPECT_NEAR(TwipsGeometry::left(control<QFrame>(d, "frameOwner")), 120 + tree + 120, 15);
+        EXPECT_NEAR(TwipsGeometry::width(control<QFrame>(d, "frameOwner")),
+                    width - 120 - tree - 300, 15);
+        EXPECT_EQ(control<QFrame>(d, "frameGeneral")->size(),
+                  control<QFrame>(d, "frameOwner")->size());
+        for (QPushButton *b :
+             {control<QPushButton>(d, "cmdOK"), control<QPushButton>(d, "CmdCancel")}) {
             EXPECT_TRUE(d->rect().contains(b->geometry()));
-            EXPECT_FALSE(b->geometry().intersects(d->frameOwner->geometry()));
+            EXPECT_FALSE(b->geometry().intersects(control<QFrame>(d, "frameOwner")->geometry()));
         }
     }
 }

@@ -147,7 +147,7 @@ TEST_F(Screenshot, RendersTheDialogs)
     }
     control<QAction>(w, "mnuScript")->trigger();
     if (auto *d = shown<frmScript>()) {
-        clickNode(d->TreeView1, "SameNumber.vbs");
+        clickNode(control<QTreeWidget>(d, "TreeView1"), "SameNumber.vbs");
         save(d, dir, "frmScript.png");
         d->reject();
     }
@@ -160,9 +160,9 @@ TEST_F(Screenshot, RendersTheDialogs)
     frmSessionOption::ShowModal(&options, w->sessions().ActiveSessionWindow());
     if (auto *d = shown<frmSessionOption>()) {
         save(d, dir, "frmSessionOption-general.png");
-        clickNode(d->TreeView1, "详细比较窗口");
+        clickNode(control<QTreeWidget>(d, "TreeView1"), "详细比较窗口");
         save(d, dir, "frmSessionOption-detail.png");
-        clickNode(d->TreeView1, "比较报告");
+        clickNode(control<QTreeWidget>(d, "TreeView1"), "比较报告");
         save(d, dir, "frmSessionOption.png");
         // The smallest size the window allows keeps every control whole.
         d->resize(d->minimumSize());

@@ -38,7 +38,10 @@ protected:
         return k;
     }
     // The preview's notice lines (above the file's text) and the text itself.
-    static QString preview(const frmScript *d) { return d->RichTextBox1->toPlainText(); }
+    static QString preview(const frmScript *d)
+    {
+        return control<QTextEdit>(d, "RichTextBox1")->toPlainText();
+    }
 };
 
 TEST_F(ScriptDialog, ListsTheScriptsWhateverTheirCaseAndShowsTheFirst)
@@ -55,27 +58,28 @@ TEST_F(ScriptDialog, ListsTheScriptsWhateverTheirCaseAndShowsTheFirst)
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->isModal());
     EXPECT_EQ(d->windowTitle(), S("脚本系统"));
-    EXPECT_EQ(nodeTexts(d->TreeView1), QStringList({"A.vbs", "a.vbs", "b.VBS", "c.Vbs"}));
-    EXPECT_EQ(keys(d->TreeView1),
+    EXPECT_EQ(nodeTexts(control<QTreeWidget>(d, "TreeView1")),
+              QStringList({"A.vbs", "a.vbs", "b.VBS", "c.Vbs"}));
+    EXPECT_EQ(keys(control<QTreeWidget>(d, "TreeView1")),
               QStringList({script("A.vbs"), script("a.vbs"), script("b.VBS"), script("c.Vbs")}));
     EXPECT_EQ(preview(d), "' capital A\n");
-    EXPECT_TRUE(d->RichTextBox1->isReadOnly());
+    EXPECT_TRUE(control<QTextEdit>(d, "RichTextBox1")->isReadOnly());
 
     // A click shows a file, another click replaces it; the arrow keys walk the list.
-    clickNode(d->TreeView1, "a.vbs");
+    clickNode(control<QTreeWidget>(d, "TreeView1"), "a.vbs");
     EXPECT_EQ(preview(d), "' small a\n");
-    clickNode(d->TreeView1, "c.Vbs");
+    clickNode(control<QTreeWidget>(d, "TreeView1"), "c.Vbs");
     EXPECT_EQ(preview(d), "' c\n");
-    d->TreeView1->setFocus();
-    QTest::keyClick(d->TreeView1, Qt::Key_Up);
+    control<QTreeWidget>(d, "TreeView1")->setFocus();
+    QTest::keyClick(control<QTreeWidget>(d, "TreeView1"), Qt::Key_Up);
     EXPECT_EQ(preview(d), "' b\n");
 
     // The preview changes nothing on disk, whatever is typed into it.
-    d->RichTextBox1->setFocus();
-    QTest::keyClicks(d->RichTextBox1, "xyz");
+    control<QTextEdit>(d, "RichTextBox1")->setFocus();
+    QTest::keyClicks(control<QTextEdit>(d, "RichTextBox1"), "xyz");
     EXPECT_EQ(preview(d), "' b\n");
     EXPECT_EQ(TestFiles::read(script("b.VBS")), "' b\r\n");
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, "cmdOK"), Qt::LeftButton);
     settle();
     EXPECT_FALSE(exists<frmScript>());
     EXPECT_EQ(languageSection("frmScript"),
@@ -91,7 +95,7 @@ TEST_F(ScriptDialog, WithoutScriptsTheTreeIsEmptyAndTheWindowStillOpens)
         }
         frmScript *d = open();
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->TreeView1->topLevelItemCount(), 0);
+        EXPECT_EQ(control<QTreeWidget>(d, "TreeView1")->topLevelItemCount(), 0);
         EXPECT_EQ(preview(d), "");
         QTest::keyClick(d, Qt::Key_Escape);
         settle();
@@ -121,24 +125,24 @@ TEST_F(ScriptDialog, ThePreviewDecodesTheFileAndSaysWhatItCannotShow)
 
     const QString same = S("' 相等\n");
     for (const char *name : {"1utf8.vbs", "2bom.vbs", "3gbk.vbs"}) {
-        clickNode(d->TreeView1, name);
+        clickNode(control<QTreeWidget>(d, "TreeView1"), name);
         EXPECT_EQ(preview(d), same) << name;
     }
-    clickNode(d->TreeView1, "4broken.vbs");
+    clickNode(control<QTreeWidget>(d, "TreeView1"), "4broken.vbs");
     EXPECT_TRUE(preview(d).startsWith(S("文件中有无法识别的字符"))) << preview(d).toStdString();
     EXPECT_TRUE(preview(d).contains(script("4broken.vbs")));
     EXPECT_TRUE(preview(d).contains(QChar(0xFFFD)));
     // Every byte that nothing explains is one unknown character; the rest stays readable.
     EXPECT_TRUE(preview(d).endsWith(S("\n' ok\n\uFFFD  \uFFFD end\n"))) << preview(d).toStdString();
 
-    clickNode(d->TreeView1, "5nul.vbs");
+    clickNode(control<QTreeWidget>(d, "TreeView1"), "5nul.vbs");
     EXPECT_EQ(preview(d), QStringLiteral("a") + QChar(0xFFFD) + "b\n");
 
-    clickNode(d->TreeView1, "6gone.vbs");
+    clickNode(control<QTreeWidget>(d, "TreeView1"), "6gone.vbs");
     EXPECT_TRUE(preview(d).startsWith(S("无法读取脚本文件：") + script("6gone.vbs")))
         << preview(d).toStdString();
 
-    clickNode(d->TreeView1, "7big.vbs");
+    clickNode(control<QTreeWidget>(d, "TreeView1"), "7big.vbs");
     const QString text = preview(d);
     EXPECT_TRUE(text.startsWith(S("文件太大，只显示了开头的部分：2 MB\n")))
         << text.left(80).toStdString();
@@ -146,7 +150,7 @@ TEST_F(ScriptDialog, ThePreviewDecodesTheFileAndSaysWhatItCannotShow)
     EXPECT_TRUE(text.endsWith("890\n")) << "whole lines only";
 
     // Going back shows the first file again.
-    clickNode(d->TreeView1, "1utf8.vbs");
+    clickNode(control<QTreeWidget>(d, "TreeView1"), "1utf8.vbs");
     EXPECT_EQ(preview(d), same);
 }
 
@@ -156,22 +160,27 @@ TEST_F(ScriptDialog, TheLayoutFollowsTheWindowsSize)
     start();
     frmScript *d = open();
     ASSERT_TRUE(d);
-    const int treeWidth = TwipsGeometry::width(d->TreeView1);
+    const int treeWidth = TwipsGeometry::width(control<QTreeWidget>(d, "TreeView1"));
     for (QSize size : {QSize(640, 440), QSize(1000, 700), d->minimumSize()}) {
         d->resize(size);
         settle();
         const int width = TwipsGeometry::formWidth(d);
         const int height = TwipsGeometry::formHeight(d);
-        EXPECT_EQ(TwipsGeometry::width(d->TreeView1), treeWidth);
-        EXPECT_NEAR(TwipsGeometry::height(d->TreeView1),
-                    height - TwipsGeometry::height(d->cmdOK) - 800, 15);
-        EXPECT_NEAR(TwipsGeometry::left(d->RichTextBox1), 150 + treeWidth + 100, 15);
-        EXPECT_NEAR(TwipsGeometry::width(d->RichTextBox1), width - treeWidth - 150 - 400, 15);
-        EXPECT_EQ(d->RichTextBox1->height(), d->TreeView1->height());
-        EXPECT_NEAR(TwipsGeometry::left(d->cmdOK), width - TwipsGeometry::width(d->cmdOK) - 300,
-                    15);
-        EXPECT_TRUE(d->rect().contains(d->cmdOK->geometry())) << size.width();
-        EXPECT_GE(d->cmdOK->width(), d->cmdOK->sizeHint().width());
+        EXPECT_EQ(TwipsGeometry::width(control<QTreeWidget>(d, "TreeView1")), treeWidth);
+        EXPECT_NEAR(TwipsGeometry::height(control<QTreeWidget>(d, "TreeView1")),
+                    height - TwipsGeometry::height(control<QPushButton>(d, "cmdOK")) - 800, 15);
+        EXPECT_NEAR(TwipsGeometry::left(control<QTextEdit>(d, "RichTextBox1")),
+                    150 + treeWidth + 100, 15);
+        EXPECT_NEAR(TwipsGeometry::width(control<QTextEdit>(d, "RichTextBox1")),
+                    width - treeWidth - 150 - 400, 15);
+        EXPECT_EQ(control<QTextEdit>(d, "RichTextBox1")->height(),
+                  control<QTreeWidget>(d, "TreeView1")->height());
+        EXPECT_NEAR(TwipsGeometry::left(control<QPushButton>(d, "cmdOK")),
+                    width - TwipsGeometry::width(control<QPushButton>(d, "cmdOK")) - 300, 15);
+        EXPECT_TRUE(d->rect().contains(control<QPushButton>(d, "cmdOK")->geometry()))
+            << size.width();
+        EXPECT_GE(control<QPushButton>(d, "cmdOK")->width(),
+                  control<QPushButton>(d, "cmdOK")->sizeHint().width());
     }
 }
 

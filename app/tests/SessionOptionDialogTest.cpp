@@ -129,7 +129,7 @@ protected:
     }
     void pressOk(frmSessionOption *d)
     {
-        QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(d, "cmdOK"), Qt::LeftButton);
         settle();
     }
 
@@ -163,26 +163,27 @@ TEST_F(SessionOptionDialog, ShowsEveryOptionAndOkWithoutChangesKeepsThem)
         ASSERT_TRUE(d);
         EXPECT_TRUE(d->isModal());
         EXPECT_EQ(d->windowTitle(), S("当前会话选项"));
-        EXPECT_EQ(d->chkIgnoreCase_Key->isChecked(), v.ignoreCaseKey);
-        EXPECT_EQ(d->chkIgnoreCase_text->isChecked(), v.ignoreCaseText);
-        EXPECT_EQ(d->chkDealMerge->isChecked(), v.dealMerge);
-        EXPECT_EQ(d->ChkUseTrimForKey->isChecked(), v.useTrimForKey);
-        EXPECT_EQ(d->ChkCreatePairMethod->isChecked(), v.createPairMethod == 1);
-        EXPECT_EQ(d->ChkModifyRowHeight->isChecked(), v.modifyRowHeight);
-        EXPECT_EQ(d->TxtXlsRowHeight->text(), QString::number(v.rowHeight));
-        EXPECT_EQ(d->TxtXlsRowHeight->isEnabled(), v.modifyRowHeight);
-        EXPECT_EQ(d->ChkColorDiffCell->isChecked(), v.colorDiffCell);
-        EXPECT_EQ(d->txtLeftName->text(), v.leftName);
-        EXPECT_EQ(d->txtRightName->text(), v.rightName);
-        EXPECT_EQ(d->TxtDiffSheetName->text(), v.diffSheet);
-        EXPECT_EQ(d->TxtLeftSingleSheetName->text(), v.leftSheet);
-        EXPECT_EQ(d->TxtRightSingleSheetName->text(), v.rightSheet);
-        EXPECT_EQ(d->OptDrawNone->isChecked(), v.showDiffMethod == 0);
-        EXPECT_EQ(d->OptDrawGraph->isChecked(), v.showDiffMethod == 1);
-        EXPECT_EQ(d->OptDrawColor->isChecked(), v.showDiffMethod == 2);
+        EXPECT_EQ(control<QCheckBox>(d, "chkIgnoreCase_Key")->isChecked(), v.ignoreCaseKey);
+        EXPECT_EQ(control<QCheckBox>(d, "chkIgnoreCase_text")->isChecked(), v.ignoreCaseText);
+        EXPECT_EQ(control<QCheckBox>(d, "chkDealMerge")->isChecked(), v.dealMerge);
+        EXPECT_EQ(control<QCheckBox>(d, "ChkUseTrimForKey")->isChecked(), v.useTrimForKey);
+        EXPECT_EQ(control<QCheckBox>(d, "ChkCreatePairMethod")->isChecked(),
+                  v.createPairMethod == 1);
+        EXPECT_EQ(control<QCheckBox>(d, "ChkModifyRowHeight")->isChecked(), v.modifyRowHeight);
+        EXPECT_EQ(control<QLineEdit>(d, "TxtXlsRowHeight")->text(), QString::number(v.rowHeight));
+        EXPECT_EQ(control<QLineEdit>(d, "TxtXlsRowHeight")->isEnabled(), v.modifyRowHeight);
+        EXPECT_EQ(control<QCheckBox>(d, "ChkColorDiffCell")->isChecked(), v.colorDiffCell);
+        EXPECT_EQ(control<QLineEdit>(d, "txtLeftName")->text(), v.leftName);
+        EXPECT_EQ(control<QLineEdit>(d, "txtRightName")->text(), v.rightName);
+        EXPECT_EQ(control<QLineEdit>(d, "TxtDiffSheetName")->text(), v.diffSheet);
+        EXPECT_EQ(control<QLineEdit>(d, "TxtLeftSingleSheetName")->text(), v.leftSheet);
+        EXPECT_EQ(control<QLineEdit>(d, "TxtRightSingleSheetName")->text(), v.rightSheet);
+        EXPECT_EQ(control<QRadioButton>(d, "OptDrawNone")->isChecked(), v.showDiffMethod == 0);
+        EXPECT_EQ(control<QRadioButton>(d, "OptDrawGraph")->isChecked(), v.showDiffMethod == 1);
+        EXPECT_EQ(control<QRadioButton>(d, "OptDrawColor")->isChecked(), v.showDiffMethod == 2);
         // The general page comes first.
-        EXPECT_TRUE(d->frameGeneral->isVisible());
-        EXPECT_TRUE(d->TreeView1->hasFocus());
+        EXPECT_TRUE(control<QFrame>(d, "frameGeneral")->isVisible());
+        EXPECT_TRUE(control<QTreeWidget>(d, "TreeView1")->hasFocus());
         pressOk(d);
         EXPECT_FALSE(exists<frmSessionOption>());
         EXPECT_EQ(closedWith, std::optional<bool>(true));
@@ -195,9 +196,10 @@ TEST_F(SessionOptionDialog, ShowsEveryOptionAndOkWithoutChangesKeepsThem)
     options.setCreatePairMethod(3);
     frmSessionOption *d = open();
     ASSERT_TRUE(d);
-    EXPECT_FALSE(d->OptDrawNone->isChecked() || d->OptDrawGraph->isChecked() ||
-                 d->OptDrawColor->isChecked());
-    EXPECT_FALSE(d->ChkCreatePairMethod->isChecked());
+    EXPECT_FALSE(control<QRadioButton>(d, "OptDrawNone")->isChecked() ||
+                 control<QRadioButton>(d, "OptDrawGraph")->isChecked() ||
+                 control<QRadioButton>(d, "OptDrawColor")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(d, "ChkCreatePairMethod")->isChecked());
     pressOk(d);
     EXPECT_EQ(options.ShowDiffMethod(), 5);
     EXPECT_EQ(options.CreatePairMethod(), 0);
@@ -210,24 +212,26 @@ TEST_F(SessionOptionDialog, TheUsersEditsReachTheOptionsOnOk)
     frmSessionOption *d = open();
     ASSERT_TRUE(d);
     for (QAbstractButton *box : std::initializer_list<QAbstractButton *>{
-             d->chkIgnoreCase_Key, d->chkIgnoreCase_text, d->chkDealMerge, d->ChkUseTrimForKey,
-             d->ChkCreatePairMethod})
+             control<QCheckBox>(d, "chkIgnoreCase_Key"),
+             control<QCheckBox>(d, "chkIgnoreCase_text"), control<QCheckBox>(d, "chkDealMerge"),
+             control<QCheckBox>(d, "ChkUseTrimForKey"),
+             control<QCheckBox>(d, "ChkCreatePairMethod")})
         click(box);
-    clickNode(d->TreeView1, S("比较报告"));
-    EXPECT_TRUE(d->FrameReport->isVisible());
-    EXPECT_FALSE(d->frameGeneral->isVisible());
-    click(d->ChkModifyRowHeight);
-    click(d->ChkModifyRowHeight); // off and on again
-    retype(d->TxtXlsRowHeight, "12");
-    click(d->ChkColorDiffCell);
-    retype(d->txtLeftName, S("本月"));
-    retype(d->txtRightName, S("上月"));
-    retype(d->TxtDiffSheetName, "Diff");
-    retype(d->TxtLeftSingleSheetName, "Left");
-    retype(d->TxtRightSingleSheetName, "Right");
-    clickNode(d->TreeView1, S("详细比较窗口"));
-    click(d->OptDrawColor);
-    EXPECT_FALSE(d->OptDrawGraph->isChecked());
+    clickNode(control<QTreeWidget>(d, "TreeView1"), S("比较报告"));
+    EXPECT_TRUE(control<QFrame>(d, "FrameReport")->isVisible());
+    EXPECT_FALSE(control<QFrame>(d, "frameGeneral")->isVisible());
+    click(control<QCheckBox>(d, "ChkModifyRowHeight"));
+    click(control<QCheckBox>(d, "ChkModifyRowHeight")); // off and on again
+    retype(control<QLineEdit>(d, "TxtXlsRowHeight"), "12");
+    click(control<QCheckBox>(d, "ChkColorDiffCell"));
+    retype(control<QLineEdit>(d, "txtLeftName"), S("本月"));
+    retype(control<QLineEdit>(d, "txtRightName"), S("上月"));
+    retype(control<QLineEdit>(d, "TxtDiffSheetName"), "Diff");
+    retype(control<QLineEdit>(d, "TxtLeftSingleSheetName"), "Left");
+    retype(control<QLineEdit>(d, "TxtRightSingleSheetName"), "Right");
+    clickNode(control<QTreeWidget>(d, "TreeView1"), S("详细比较窗口"));
+    click(control<QRadioButton>(d, "OptDrawColor"));
+    EXPECT_FALSE(control<QRadioButton>(d, "OptDrawGraph")->isChecked());
     pressOk(d);
 
     Values wanted = kOthers;
@@ -236,11 +240,11 @@ TEST_F(SessionOptionDialog, TheUsersEditsReachTheOptionsOnOk)
 
     d = open();
     ASSERT_TRUE(d);
-    EXPECT_FALSE(d->chkIgnoreCase_Key->isChecked());
-    EXPECT_TRUE(d->OptDrawColor->isChecked());
-    EXPECT_EQ(d->TxtXlsRowHeight->text(), "12");
-    EXPECT_EQ(d->txtLeftName->text(), S("本月"));
-    QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+    EXPECT_FALSE(control<QCheckBox>(d, "chkIgnoreCase_Key")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(d, "OptDrawColor")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(d, "TxtXlsRowHeight")->text(), "12");
+    EXPECT_EQ(control<QLineEdit>(d, "txtLeftName")->text(), S("本月"));
+    QTest::mouseClick(control<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
     settle();
 }
 
@@ -249,13 +253,13 @@ TEST_F(SessionOptionDialog, CancelEscapeAndTheCloseBoxDiscardTheEdits)
     for (int way = 0; way < 3; ++way) {
         frmSessionOption *d = open();
         ASSERT_TRUE(d);
-        click(d->chkDealMerge);
-        clickNode(d->TreeView1, S("比较报告"));
-        retype(d->TxtDiffSheetName, "changed");
-        retype(d->TxtXlsRowHeight, "99");
-        clickNode(d->TreeView1, S("详细比较窗口"));
-        click(d->OptDrawNone);
-        if (way == 0) QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+        click(control<QCheckBox>(d, "chkDealMerge"));
+        clickNode(control<QTreeWidget>(d, "TreeView1"), S("比较报告"));
+        retype(control<QLineEdit>(d, "TxtDiffSheetName"), "changed");
+        retype(control<QLineEdit>(d, "TxtXlsRowHeight"), "99");
+        clickNode(control<QTreeWidget>(d, "TreeView1"), S("详细比较窗口"));
+        click(control<QRadioButton>(d, "OptDrawNone"));
+        if (way == 0) QTest::mouseClick(control<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
         if (way == 1) QTest::keyClick(d, Qt::Key_Escape);
         if (way == 2) d->close();
         settle();
@@ -269,20 +273,20 @@ TEST_F(SessionOptionDialog, TheRowHeightBoxTakesDigitsAndFollowsItsCheckBox)
 {
     frmSessionOption *d = open();
     ASSERT_TRUE(d);
-    clickNode(d->TreeView1, S("比较报告"));
+    clickNode(control<QTreeWidget>(d, "TreeView1"), S("比较报告"));
     // Typing: letters are swallowed; digits, "." and "-" pass; a full-width stop becomes ".".
-    d->TxtXlsRowHeight->setFocus();
-    d->TxtXlsRowHeight->selectAll();
-    type(d->TxtXlsRowHeight, S("a4b5。5x"));
-    EXPECT_EQ(d->TxtXlsRowHeight->text(), "45.5");
+    control<QLineEdit>(d, "TxtXlsRowHeight")->setFocus();
+    control<QLineEdit>(d, "TxtXlsRowHeight")->selectAll();
+    type(control<QLineEdit>(d, "TxtXlsRowHeight"), S("a4b5。5x"));
+    EXPECT_EQ(control<QLineEdit>(d, "TxtXlsRowHeight")->text(), "45.5");
     // Unticking disables the box; OK still writes its number.
-    click(d->ChkModifyRowHeight);
-    EXPECT_FALSE(d->TxtXlsRowHeight->isEnabled());
-    click(d->ChkModifyRowHeight);
-    EXPECT_TRUE(d->TxtXlsRowHeight->isEnabled());
-    click(d->ChkModifyRowHeight);
-    retype(d->TxtXlsRowHeight, "44"); // a disabled box takes no keys
-    EXPECT_EQ(d->TxtXlsRowHeight->text(), "45.5");
+    click(control<QCheckBox>(d, "ChkModifyRowHeight"));
+    EXPECT_FALSE(control<QLineEdit>(d, "TxtXlsRowHeight")->isEnabled());
+    click(control<QCheckBox>(d, "ChkModifyRowHeight"));
+    EXPECT_TRUE(control<QLineEdit>(d, "TxtXlsRowHeight")->isEnabled());
+    click(control<QCheckBox>(d, "ChkModifyRowHeight"));
+    retype(control<QLineEdit>(d, "TxtXlsRowHeight"), "44"); // a disabled box takes no keys
+    EXPECT_EQ(control<QLineEdit>(d, "TxtXlsRowHeight")->text(), "45.5");
     pressOk(d);
     EXPECT_FALSE(options.ModifyRowHeight());
     EXPECT_EQ(options.RowHeight(), 46) << "halves go to the even neighbour";
@@ -304,8 +308,8 @@ TEST_F(SessionOptionDialog, TheRowHeightBoxTakesDigitsAndFollowsItsCheckBox)
             options.setDealMerge(false);
             d = open();
             ASSERT_TRUE(d);
-            click(d->chkDealMerge);
-            d->TxtXlsRowHeight->setText(QString::fromUtf8(c.text));
+            click(control<QCheckBox>(d, "chkDealMerge"));
+            control<QLineEdit>(d, "TxtXlsRowHeight")->setText(QString::fromUtf8(c.text));
             boxes.clear();
             const bool refused = ticked && c.height < 0;
             if (refused) boxes.expect(win::vbOK);
@@ -316,8 +320,9 @@ TEST_F(SessionOptionDialog, TheRowHeightBoxTakesDigitsAndFollowsItsCheckBox)
                     QLatin1Char('"') + QString::fromUtf8(c.text) + QLatin1Char('"')));
                 EXPECT_EQ(boxes.shown()[0].style, win::vbCritical);
                 EXPECT_TRUE(d->isVisible());
-                EXPECT_TRUE(d->FrameReport->isVisible()) << "the page of the box is shown";
-                EXPECT_TRUE(d->TxtXlsRowHeight->hasFocus());
+                EXPECT_TRUE(control<QFrame>(d, "FrameReport")->isVisible())
+                    << "the page of the box is shown";
+                EXPECT_TRUE(control<QLineEdit>(d, "TxtXlsRowHeight")->hasFocus());
                 EXPECT_FALSE(options.DealMerge()) << "nothing is written";
                 d->reject();
                 settle();
@@ -352,7 +357,7 @@ TEST_F(SessionOptionDialog, SheetNamesThatAWorkbookRefusesAreNamedAndNothingIsWr
         options.setLeftSingleSheetName("L");
         frmSessionOption *d = open();
         ASSERT_TRUE(d);
-        d->TxtLeftSingleSheetName->setText(QString::fromUtf8(c.name));
+        control<QLineEdit>(d, "TxtLeftSingleSheetName")->setText(QString::fromUtf8(c.name));
         boxes.clear();
         if (!c.valid) boxes.expect(win::vbOK);
         pressOk(d);
@@ -362,8 +367,8 @@ TEST_F(SessionOptionDialog, SheetNamesThatAWorkbookRefusesAreNamedAndNothingIsWr
         }
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_TRUE(boxes.shown()[0].prompt.contains(QString::fromUtf8(c.name)));
-        EXPECT_TRUE(d->FrameReport->isVisible());
-        EXPECT_TRUE(d->TxtLeftSingleSheetName->hasFocus());
+        EXPECT_TRUE(control<QFrame>(d, "FrameReport")->isVisible());
+        EXPECT_TRUE(control<QLineEdit>(d, "TxtLeftSingleSheetName")->hasFocus());
         EXPECT_EQ(options.LeftSingleSheetName(), "L");
         d->reject();
         settle();
@@ -396,7 +401,7 @@ TEST_F(SessionOptionDialog, WritesItsLanguageKeysInOrderAndTakesItsCaptionsFromT
                            S("cmdOK=确定"),
                            S("cmdCancel=取消"),
                            S("frmSessionOption=当前会话选项")}));
-    EXPECT_EQ(nodeTexts(d->TreeView1),
+    EXPECT_EQ(nodeTexts(control<QTreeWidget>(d, "TreeView1")),
               QStringList({S("比较选项"), S("比较报告"), S("详细比较窗口")}));
     d->reject();
     settle();
@@ -408,10 +413,10 @@ TEST_F(SessionOptionDialog, WritesItsLanguageKeysInOrderAndTakesItsCaptionsFromT
     d = open();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), "Session options");
-    EXPECT_EQ(d->Label3->text(), "Differences:");
-    EXPECT_EQ(d->OptDrawGraph->text(), "Draw ellipses");
-    EXPECT_EQ(d->frameSheetName->title(), "Sheet names");
-    EXPECT_EQ(d->OptDrawNone->text(), S("不作什么"));
+    EXPECT_EQ(control<QLabel>(d, "Label3")->text(), "Differences:");
+    EXPECT_EQ(control<QRadioButton>(d, "OptDrawGraph")->text(), "Draw ellipses");
+    EXPECT_EQ(control<QGroupBox>(d, "frameSheetName")->title(), "Sheet names");
+    EXPECT_EQ(control<QRadioButton>(d, "OptDrawNone")->text(), S("不作什么"));
 }
 
 TEST_F(SessionOptionDialog, TheLayoutFollowsTheWindowAndTabWalksTheShownPage)
@@ -421,27 +426,34 @@ TEST_F(SessionOptionDialog, TheLayoutFollowsTheWindowAndTabWalksTheShownPage)
     for (QSize size : {QSize(560, 420), QSize(1000, 700), d->minimumSize()}) {
         d->resize(size);
         for (const char *node : {"比较选项", "比较报告", "详细比较窗口"}) {
-            clickNode(d->TreeView1, S(node));
+            clickNode(control<QTreeWidget>(d, "TreeView1"), S(node));
             const int width = TwipsGeometry::formWidth(d);
             const int height = TwipsGeometry::formHeight(d);
-            const int tree = TwipsGeometry::width(d->TreeView1);
+            const int tree = TwipsGeometry::width(control<QTreeWidget>(d, "TreeView1"));
             EXPECT_NEAR(tree, 0.3 * width, 15);
-            EXPECT_NEAR(TwipsGeometry::height(d->TreeView1), height - 850, 15);
-            EXPECT_NEAR(TwipsGeometry::left(d->frameOwner), 120 + tree + 120, 15);
-            EXPECT_NEAR(TwipsGeometry::width(d->frameOwner), width - 120 - tree - 300, 15);
-            EXPECT_NEAR(TwipsGeometry::height(d->frameOwner),
-                        TwipsGeometry::height(d->TreeView1) - 800, 15);
+            EXPECT_NEAR(TwipsGeometry::height(control<QTreeWidget>(d, "TreeView1")), height - 850,
+                        15);
+            EXPECT_NEAR(TwipsGeometry::left(control<QFrame>(d, "frameOwner")), 120 + tree + 120,
+                        15);
+            EXPECT_NEAR(TwipsGeometry::width(control<QFrame>(d, "frameOwner")),
+                        width - 120 - tree - 300, 15);
+            EXPECT_NEAR(TwipsGeometry::height(control<QFrame>(d, "frameOwner")),
+                        TwipsGeometry::height(control<QTreeWidget>(d, "TreeView1")) - 800, 15);
             int shownPages = 0;
-            for (QFrame *page : {d->frameGeneral, d->FrameReport, d->FrameDetail})
+            for (QFrame *page :
+                 {control<QFrame>(d, "frameGeneral"), control<QFrame>(d, "FrameReport"),
+                  control<QFrame>(d, "FrameDetail")})
                 if (page->isVisible()) {
                     ++shownPages;
-                    EXPECT_EQ(page->parentWidget(), d->frameOwner);
-                    EXPECT_EQ(page->geometry(), d->frameOwner->rect());
+                    EXPECT_EQ(page->parentWidget(), control<QFrame>(d, "frameOwner"));
+                    EXPECT_EQ(page->geometry(), control<QFrame>(d, "frameOwner")->rect());
                 }
             EXPECT_EQ(shownPages, 1);
-            for (QPushButton *b : {d->cmdOK, d->cmdCancel}) {
+            for (QPushButton *b :
+                 {control<QPushButton>(d, "cmdOK"), control<QPushButton>(d, "cmdCancel")}) {
                 EXPECT_TRUE(d->rect().contains(b->geometry()));
-                EXPECT_FALSE(b->geometry().intersects(d->frameOwner->geometry()));
+                EXPECT_FALSE(
+                    b->geometry().intersects(control<QFrame>(d, "frameOwner")->geometry()));
             }
         }
     }
@@ -462,8 +474,8 @@ TEST_F(SessionOptionDialog, TheLayoutFollowsTheWindowAndTabWalksTheShownPage)
               "13:TxtRightSingleSheetName 14:OptDrawNone 15:OptDrawGraph 16:OptDrawColor "
               "17:cmdOK 18:cmdCancel");
     // On the report page the Tab key goes from the tree through the page to the buttons.
-    clickNode(d->TreeView1, S("比较报告"));
-    d->TreeView1->setFocus();
+    clickNode(control<QTreeWidget>(d, "TreeView1"), S("比较报告"));
+    control<QTreeWidget>(d, "TreeView1")->setFocus();
     QStringList order;
     for (int i = 0; i < 11; ++i) {
         order.append(QApplication::focusWidget()->objectName());

@@ -557,8 +557,8 @@ TEST_F(SessionWindow, TheSessionOptionsDialogEditsThisSessionsOptions)
     settle();
     auto *dialog = frm->findChild<frmSessionOption *>();
     ASSERT_TRUE(dialog);
-    click(dialog->chkIgnoreCase_Key);
-    click(dialog->cmdOK);
+    click(control<QCheckBox>(dialog, "chkIgnoreCase_Key"));
+    click(control<QPushButton>(dialog, "cmdOK"));
     EXPECT_FALSE(frm->sessionOption()->IgnoreCase_Key());
     EXPECT_TRUE(frm->CloseWindow());
     settle();

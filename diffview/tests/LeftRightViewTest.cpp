@@ -23,6 +23,7 @@
 #include "platform/excel/windows/SheetGridWindow.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Windows.h"
+#include "tests/support/Controls.h"
 #include "tests/support/SheetWindowControls.h"
 #include "tests/support/TestFiles.h"
 #include "ui/TwipsGeometry.h"
@@ -103,10 +104,12 @@ protected:
         frmPromptSave *p = prompt();
         ASSERT_NE(p, nullptr);
         if (untickRight)
-            QTest::mouseClick(p->ChkSaveRight, Qt::LeftButton, Qt::NoModifier,
-                              QPoint(6, p->ChkSaveRight->height() / 2));
+            QTest::mouseClick(control<QCheckBox>(p, "ChkSaveRight"), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(6, control<QCheckBox>(p, "ChkSaveRight")->height() / 2));
         const std::string a = answer;
-        click(a == "ok" ? p->cmdOK : a == "dontsave" ? p->CmdDontSave : p->CmdCancel);
+        click(a == "ok"         ? control<QPushButton>(p, "cmdOK")
+              : a == "dontsave" ? control<QPushButton>(p, "CmdDontSave")
+                                : control<QPushButton>(p, "CmdCancel"));
         settle();
     }
 };
@@ -450,8 +453,8 @@ TEST_F(LeftRightView, TheSavePromptOnClosing)
         EXPECT_FALSE(view.isUnloaded());
         frmPromptSave *p = prompt();
         ASSERT_NE(p, nullptr);
-        EXPECT_TRUE(p->ChkSaveLeft->isChecked());
-        EXPECT_TRUE(p->ChkSaveRight->isChecked());
+        EXPECT_TRUE(control<QCheckBox>(p, "ChkSaveLeft")->isChecked());
+        EXPECT_TRUE(control<QCheckBox>(p, "ChkSaveRight")->isChecked());
         answerPrompt("cancel");
         EXPECT_FALSE(view.isUnloaded()) << "Cancel keeps the view";
         click(control<QPushButton>(&view, "CmdQuit"));

@@ -1,5 +1,6 @@
 #include "core/ProcessGlobals.h"
 #include "diffview/frmPromptSave.h"
+#include "tests/support/Controls.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -61,11 +62,15 @@ TEST_F(PromptSave, BoxesFollowTheChangedSides)
         dialog.InitDirty(c.left, c.right);
         dialog.show();
         const std::string what = std::to_string(c.left) + "," + std::to_string(c.right);
-        EXPECT_EQ(dialog.ChkSaveLeft->isEnabled(), c.shown.leftEnabled) << what;
-        EXPECT_EQ(dialog.ChkSaveLeft->isChecked(), c.shown.leftTicked) << what;
-        EXPECT_EQ(dialog.ChkSaveRight->isEnabled(), c.shown.rightEnabled) << what;
-        EXPECT_EQ(dialog.ChkSaveRight->isChecked(), c.shown.rightTicked) << what;
-        EXPECT_EQ(dialog.cmdOK->isEnabled(), c.shown.okEnabled) << what;
+        EXPECT_EQ(control<QCheckBox>(&dialog, "ChkSaveLeft")->isEnabled(), c.shown.leftEnabled)
+            << what;
+        EXPECT_EQ(control<QCheckBox>(&dialog, "ChkSaveLeft")->isChecked(), c.shown.leftTicked)
+            << what;
+        EXPECT_EQ(control<QCheckBox>(&dialog, "ChkSaveRight")->isEnabled(), c.shown.rightEnabled)
+            << what;
+        EXPECT_EQ(control<QCheckBox>(&dialog, "ChkSaveRight")->isChecked(), c.shown.rightTicked)
+            << what;
+        EXPECT_EQ(control<QPushButton>(&dialog, "cmdOK")->isEnabled(), c.shown.okEnabled) << what;
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Quorva"));
         EXPECT_FALSE(dialog.SaveLeft());
         EXPECT_FALSE(dialog.SaveRight());
@@ -77,11 +82,11 @@ TEST_F(PromptSave, UntickingTheOnlyBoxDisablesOk)
     frmPromptSave dialog;
     dialog.InitDirty(true, false);
     dialog.show();
-    tick(dialog.ChkSaveLeft);
-    EXPECT_FALSE(dialog.ChkSaveLeft->isChecked());
-    EXPECT_FALSE(dialog.cmdOK->isEnabled());
-    tick(dialog.ChkSaveLeft);
-    EXPECT_TRUE(dialog.cmdOK->isEnabled());
+    tick(control<QCheckBox>(&dialog, "ChkSaveLeft"));
+    EXPECT_FALSE(control<QCheckBox>(&dialog, "ChkSaveLeft")->isChecked());
+    EXPECT_FALSE(control<QPushButton>(&dialog, "cmdOK")->isEnabled());
+    tick(control<QCheckBox>(&dialog, "ChkSaveLeft"));
+    EXPECT_TRUE(control<QPushButton>(&dialog, "cmdOK")->isEnabled());
 }
 
 // Each way of closing gives its answer; the ticks count only with OK.
@@ -101,16 +106,16 @@ TEST_F(PromptSave, AnswersAndTicks)
         frmPromptSave dialog;
         dialog.InitDirty(true, true);
         dialog.show();
-        tick(dialog.ChkSaveRight);
+        tick(control<QCheckBox>(&dialog, "ChkSaveRight"));
         int finished = -1;
         QObject::connect(&dialog, &QDialog::finished, [&](int r) { finished = r; });
         const std::string how = c.how;
         if (how == "ok")
-            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(&dialog, "cmdOK"), Qt::LeftButton);
         else if (how == "dontsave")
-            QTest::mouseClick(dialog.CmdDontSave, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(&dialog, "CmdDontSave"), Qt::LeftButton);
         else if (how == "cancel")
-            QTest::mouseClick(dialog.CmdCancel, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(&dialog, "CmdCancel"), Qt::LeftButton);
         else if (how == "escape")
             QTest::keyClick(&dialog, Qt::Key_Escape);
         else
@@ -132,11 +137,11 @@ TEST_F(PromptSave, CaptionsFromTheLanguageFile)
     frmPromptSave dialog;
     dialog.InitDirty(true, true);
     dialog.show();
-    EXPECT_EQ(dialog.cmdOK->text(), QStringLiteral("Save ticked"));
-    EXPECT_EQ(dialog.ChkSaveLeft->text(), QStringLiteral("Left file"));
-    EXPECT_EQ(dialog.CmdDontSave->text(), QString::fromUtf8("不保存"));
+    EXPECT_EQ(control<QPushButton>(&dialog, "cmdOK")->text(), QStringLiteral("Save ticked"));
+    EXPECT_EQ(control<QCheckBox>(&dialog, "ChkSaveLeft")->text(), QStringLiteral("Left file"));
+    EXPECT_EQ(control<QPushButton>(&dialog, "CmdDontSave")->text(), QString::fromUtf8("不保存"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Quorva"));
     // Tab order: the boxes, then OK, Don't save, Cancel.
-    EXPECT_EQ(dialog.ChkSaveLeft->property("TabIndex").toInt(), 0);
-    EXPECT_EQ(dialog.CmdCancel->property("TabIndex").toInt(), 4);
+    EXPECT_EQ(control<QCheckBox>(&dialog, "ChkSaveLeft")->property("TabIndex").toInt(), 0);
+    EXPECT_EQ(control<QPushButton>(&dialog, "CmdCancel")->property("TabIndex").toInt(), 4);
 }
