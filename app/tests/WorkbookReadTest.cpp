@@ -3,6 +3,7 @@
 #include "app/tests/SessionFixture.h"
 #include "engine/ModCompare.h"
 #include "tests/support/Controls.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -23,34 +24,13 @@ namespace {
 
 using win::vbYes;
 
-// A workbook that takes a while to read, made once: openpyxl writes 16 sheets, then Python's
-// zipfile puts 60 MiB of blanks inside each sheet's <sheetData> (the shape of a hostile file
-// that froze the program for minutes). "" when it could not be made.
+// A workbook that takes a while to read, made once; "" when it could not be made.
 QString slowBook()
 {
     static QTemporaryDir dir;
     static QString path;
     if (!path.isEmpty() || !dir.isValid()) return path;
-    const QString script = R"(
-import sys, openpyxl, zipfile
-folder = sys.argv[1]
-wb = openpyxl.Workbook()
-wb.remove(wb.active)
-for i in range(16):
-    ws = wb.create_sheet('S%d' % i)
-    ws['A1'] = 'k'
-    ws['B1'] = 'v'
-wb.save(folder + '/plain.xlsx')
-blanks = b' ' * (60 << 20)
-with zipfile.ZipFile(folder + '/plain.xlsx') as src, \
-     zipfile.ZipFile(folder + '/slow.xlsx', 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as out:
-    for item in src.infolist():
-        data = src.read(item.filename)
-        if item.filename.startswith('xl/worksheets/sheet'):
-            data = data.replace(b'<sheetData>', b'<sheetData>' + blanks, 1)
-        out.writestr(item.filename, data)
-)";
-    if (TestFiles::runPython(script, {dir.path()}) == 0) path = dir.filePath("slow.xlsx");
+    path = HostileFiles::makeSlowWorkbook(dir.path());
     return path;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/TSingleSideConfig.h"
 #include "engine/tests/CompareRunSupport.h"
 #include "tests/support/FakeMessageBox.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -17,28 +18,10 @@ public:
     CompareHost *ReadHost() override { return this; }
 };
 
-// A workbook whose read lasts well beyond the quiet moment: openpyxl writes 16 sheets, then
-// Python's zipfile puts 60 MiB of blanks inside each sheet's <sheetData>.
+// A workbook whose read lasts well beyond the quiet moment.
 QString slowBook(const QTemporaryDir &dir)
 {
-    const QString script = QStringLiteral(R"py(
-import sys, openpyxl, zipfile
-folder = sys.argv[1]
-wb = openpyxl.Workbook()
-wb.remove(wb.active)
-for i in range(16):
-    wb.create_sheet('S%d' % i)['A1'] = 'k'
-wb.save(folder + '/plain.xlsx')
-blanks = b' ' * (60 << 20)
-with zipfile.ZipFile(folder + '/plain.xlsx') as src, \
-     zipfile.ZipFile(folder + '/slow.xlsx', 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as out:
-    for item in src.infolist():
-        data = src.read(item.filename)
-        if item.filename.startswith('xl/worksheets/sheet'):
-            data = data.replace(b'<sheetData>', b'<sheetData>' + blanks, 1)
-        out.writestr(item.filename, data)
-)py");
-    return TestFiles::runPython(script, {dir.path()}) == 0 ? dir.filePath("slow.xlsx") : QString();
+    return HostileFiles::makeSlowWorkbook(dir.path());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/support/HostileFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,4 +111,29 @@ void FullDisk::release()
 {
     if (m_limited) ::setrlimit(RLIMIT_FSIZE, &m_old);
     m_limited = false;
+}
+
+QString HostileFiles::makeSlowWorkbook(const QString &folder)
+{
+    const QString script = QStringLiteral(R"py(
+import sys, openpyxl, zipfile
+folder = sys.argv[1]
+wb = openpyxl.Workbook()
+wb.remove(wb.active)
+for i in range(16):
+    ws = wb.create_sheet('S%d' % i)
+    ws['A1'] = 'k'
+    ws['B1'] = 'v'
+wb.save(folder + '/plain.xlsx')
+blanks = b' ' * (60 << 20)
+with zipfile.ZipFile(folder + '/plain.xlsx') as src, \
+     zipfile.ZipFile(folder + '/slow.xlsx', 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as out:
+    for item in src.infolist():
+        data = src.read(item.filename)
+        if item.filename.startswith('xl/worksheets/sheet'):
+            data = data.replace(b'<sheetData>', b'<sheetData>' + blanks, 1)
+        out.writestr(item.filename, data)
+)py");
+    return TestFiles::runPython(script, {folder}) == 0 ? folder + QStringLiteral("/slow.xlsx")
+                                                       : QString();
 }

@@ -29,6 +29,11 @@ public:
     QString fifo() const { return m_fifo; }
     // Opens the pipe for writing for a moment, so that a reader blocked on it goes on.
     void releaseFifo() const;
+    // A workbook that takes a while to read, made in `folder` as "slow.xlsx": openpyxl writes 16
+    // sheets, then Python's zipfile puts 60 MiB of blanks inside each sheet's <sheetData> (the
+    // shape of a hostile file that once froze the program). Its path, or "" when it could not
+    // be made.
+    static QString makeSlowWorkbook(const QString &folder);
     // A sparse file of that many bytes (no disk space taken).
     static bool makeSparse(const QString &path, qint64 size);
 
